@@ -1,0 +1,108 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is owned by a component; starting it runs its first
+// step at once inside the caller, up to its first wait. Waits: scaled seconds (frozen while the time
+// scale is 0), unscaled seconds, the next frame, the end of the frame, or until a condition holds
+// (a pending request). A routine may await another routine, which then runs as its continuation.
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace tf {
+
+class Component;
+class RoutineScheduler;
+struct RoutineState;
+
+/// Identifies a started routine so it can be stopped; 0 is none.
+using RoutineId = uint32_t;
+
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_resume() const noexcept {}
+  };
+
+  struct promise_type {
+    RoutineState* state = nullptr;           // shared by a routine and the routines it awaits
+    std::coroutine_handle<> continuation;    // the awaiting routine, if any
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    std::swap(handle_, o.handle_);
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  /// Gives up ownership of the frame (to the scheduler).
+  Handle Release() { return std::exchange(handle_, {}); }
+
+  // Awaiting a routine runs it inside the awaiting one until it finishes.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_resume() const noexcept {}
+
+ private:
+  Handle handle_;
+};
+
+/// What a suspended routine waits for.
+enum class WaitKind : uint8_t { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, Until };
+
+/// Waits scaled seconds (game time); frozen while the time scale is 0.
+struct WaitForSeconds {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+/// Waits unscaled seconds (real time as the engine counts it).
+struct WaitForSecondsRealtime {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+/// Resumes in the routine phase of the next frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+/// Resumes at the end of the current frame, after rendering.
+struct EndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+/// Resumes in the first routine phase in which `condition` holds (checked once per frame).
+struct WaitUntil {
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
+  void await_suspend(Routine::Handle h) noexcept;
+  void await_resume() const noexcept {}
+};
+
+}  // namespace tf

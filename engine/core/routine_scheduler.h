@@ -1,0 +1,70 @@
+#pragma once
+// Owns the frames of running routines and resumes them at their phase of the frame.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/routine.h"
+
+namespace tf {
+
+class World;
+
+struct RoutineState {
+  RoutineScheduler* scheduler = nullptr;
+  std::coroutine_handle<> top;       // outermost frame, owned
+  std::coroutine_handle<> resumeAt;  // innermost suspended frame
+  Component* owner = nullptr;
+  RoutineState* prevOfOwner = nullptr;  // intrusive list of the owner's routines
+  RoutineState* nextOfOwner = nullptr;
+  std::function<bool()> until;
+  double deadline = 0;
+  int64_t suspendFrame = 0;
+  RoutineId id = 0;
+  WaitKind wait = WaitKind::None;
+  bool running = false;
+  bool finished = false;
+  bool dead = false;  // stopped or finished; slot returns to the pool at the next compaction
+};
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(World& world);
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  /// Registers `routine` for `owner` and runs its first step now.
+  RoutineId Start(Component& owner, Routine routine);
+  /// Ends one routine (at once, or right after its current step if it is running).
+  void Stop(RoutineId id);
+  /// Ends every routine of `owner`.
+  void StopAll(Component& owner);
+
+  /// Resumes routines waiting on time, the next frame or a condition.
+  void ResumeFramePhase();
+  /// Resumes routines waiting for the end of the frame.
+  void ResumeEndOfFramePhase();
+
+  size_t RunningCount() const;
+  World& GetWorld() const { return world_; }
+
+ private:
+  friend struct Routine::FinalAwaiter;
+  void Resume(RoutineState& s);
+  void Kill(RoutineState& s);
+  void Unlink(RoutineState& s);
+  void Compact();
+  bool Due(const RoutineState& s) const;
+
+  World& world_;
+  std::vector<RoutineState*> waiting_;  // every live routine, in start order
+  std::vector<std::unique_ptr<RoutineState>> pool_;
+  std::vector<RoutineState*> free_;
+  RoutineId nextId_ = 1;
+  bool needsCompaction_ = false;
+  bool resuming_ = false;
+};
+
+}  // namespace tf
