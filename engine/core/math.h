@@ -20,6 +20,13 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
+/// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace math {
 
 inline constexpr float kPi = 3.14159265358979323846f;

@@ -49,7 +49,10 @@ void BM_SettingsSetInt(benchmark::State& state) {
   std::int32_t value = 0;
   std::size_t k = 0;
   for (auto _ : state) {
-    if (!b.store().SetInt(keys[k], ++value)) return state.SkipWithError("write not committed");
+    if (!b.store().SetInt(keys[k], ++value)) {
+      state.SkipWithError("write not committed");
+      break;
+    }
     k = k + 1 == keys.size() ? 0 : k + 1;
   }
 }
@@ -61,8 +64,10 @@ void BM_SettingsSetString(benchmark::State& state) {
   const std::string values[] = {"english", "deutsch", "francais"};
   int i = 0;
   for (auto _ : state) {
-    if (!b.store().SetString("options.language", values[i]))
-      return state.SkipWithError("write not committed");
+    if (!b.store().SetString("options.language", values[i])) {
+      state.SkipWithError("write not committed");
+      break;
+    }
     i = i == 2 ? 0 : i + 1;
   }
 }
