@@ -1,6 +1,7 @@
 # Project code builds warning-free; third-party headers are included as system headers.
+# -Wrestrict is off: GCC 12 reports false positives on std::string concatenation at -O3 (bug 105329).
 function(tidefang_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 endfunction()
 
 # A project library: warnings on, includes from the repository root ("engine/core/world.h").

@@ -98,14 +98,14 @@ void World::Activate(GameObject* root) {
   PropagateActive(*root, p ? p->activeInHierarchy_ : true);
 }
 
-GameObject* World::CloneTree(const GameObject& src, GameObject* parent,
+GameObject* World::CloneTree(const GameObject& src, GameObject* parent, bool prototype,
                              std::unordered_map<const GameObject*, GameObject*>& objects,
                              std::unordered_map<const Component*, Component*>& components) {
-  GameObject* o = NewObject(src.name_, parent, false);
+  GameObject* o = NewObject(src.name_, parent, prototype);
   objects[&src] = o;
+  if (o->registered_) IndexTag(*o, false);  // NewObject indexed the default tag
   o->tag_ = src.tag_;
-  IndexTag(*o, false);  // NewObject indexed the default tag
-  IndexTag(*o, true);
+  if (o->registered_) IndexTag(*o, true);
   o->layer_ = src.layer_;
   o->activeSelf_ = src.activeSelf_;
   o->transform_.localPosition_ = src.transform_.localPosition_;
@@ -118,18 +118,28 @@ GameObject* World::CloneTree(const GameObject& src, GameObject* parent,
     components[sc] = c;
   }
   for (GameObject* child : src.transform_.children_)
-    if (!child->destroyed_) CloneTree(*child, o, objects, components);
+    if (!child->destroyed_) CloneTree(*child, o, prototype, objects, components);
   return o;
 }
 
 GameObject* World::Instantiate(const GameObject& original, GameObject* parent) {
+  GameObject* copy = CopyTree(original, parent, false);
+  if (copy) Activate(copy);
+  return copy;
+}
+
+GameObject* World::ClonePrototype(const GameObject& original, GameObject* parent) {
+  return CopyTree(original, parent, true);
+}
+
+GameObject* World::CopyTree(const GameObject& original, GameObject* parent, bool prototype) {
   if (original.destroyed_) {
     log::Error("cannot instantiate a destroyed object");
     return nullptr;
   }
   std::unordered_map<const GameObject*, GameObject*> objects;
   std::unordered_map<const Component*, Component*> components;
-  GameObject* copy = CloneTree(original, parent, objects, components);
+  GameObject* copy = CloneTree(original, parent, prototype, objects, components);
   // Fields are copied once every object of the copy exists, so internal references remap.
   TreeCopyContext ctx(objects, components);
   for (const auto& [src, dst] : components)
@@ -141,11 +151,11 @@ GameObject* World::Instantiate(const GameObject& original, GameObject* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                GameObject* parent) {
-  GameObject* copy = Instantiate(original, parent);
+  GameObject* copy = CopyTree(original, parent, false);
   if (!copy) return nullptr;
   // The pose is set while the copy is dormant so Awake already sees it; then the copy wakes.
   copy->transform_.SetPositionAndRotation(position, rotation);
-  if (original.prototype_ || original.transform_.parent_ != parent || true) Activate(copy);
+  Activate(copy);
   return copy;
 }
 

@@ -170,6 +170,14 @@ class World {
   void Activate(GameObject* root);
   /// Creates a prototype object (templates): never active, never in lookups.
   GameObject* CreatePrototype(std::string name, GameObject* parent);
+  /// Deep copy that stays dormant until Activate (scene files place template instances so).
+  GameObject* InstantiateDormant(const GameObject& original, GameObject* parent) {
+    return CopyTree(original, parent, false);
+  }
+  /// Deep copy of a prototype tree as another prototype (a template that nests a template).
+  GameObject* ClonePrototype(const GameObject& original, GameObject* parent);
+  /// Adds a component without running any hook (the loader fills fields before activation).
+  Component* NewComponentForLoader(GameObject& object, const TypeInfo& type) { return NewComponent(object, type); }
 
  private:
   friend class GameObject;
@@ -217,7 +225,8 @@ class World {
   template <class Fn>
   void Dispatch(PerFrameList& list, Fn&& call);
   PerFrameList& ListFor(uint32_t hook);
-  GameObject* CloneTree(const GameObject& src, GameObject* parent,
+  GameObject* CopyTree(const GameObject& original, GameObject* parent, bool prototype);
+  GameObject* CloneTree(const GameObject& src, GameObject* parent, bool prototype,
                         std::unordered_map<const GameObject*, GameObject*>& objects,
                         std::unordered_map<const Component*, Component*>& components);
 

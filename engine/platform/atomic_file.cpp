@@ -1,0 +1,151 @@
+#include "engine/platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace tf {
+namespace {
+
+std::string Describe(const char* what, const std::filesystem::path& path, int err) {
+  return std::string(what) + " '" + path.string() + "': " + std::strerror(err);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int* err) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Unique per process and call, so two writers of the same file never share a temporary.
+std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return target.parent_path() / (AtomicTempPrefix(target) + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter.fetch_add(1)));
+}
+
+void Notify(const AtomicWriteHook& hook, AtomicWriteStage stage) {
+  if (hook) hook(stage);
+}
+
+}  // namespace
+
+std::string AtomicTempPrefix(const std::filesystem::path& target) {
+  // Appended piece by piece: "." + std::string trips a false -Wrestrict in GCC 12 at -O3.
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += ".tmp-";
+  return prefix;
+}
+
+FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                           const AtomicWriteHook& hook) {
+  FileStatus st;
+  if (target.filename().empty()) {
+    st.error = "cannot write '" + target.string() + "': not a file name";
+    return st;
+  }
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = TempPathFor(target);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    st.error = Describe("cannot create a temporary file for", target, errno);
+    return st;
+  }
+
+  auto fail = [&](const char* what, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    st.error = Describe(what, target, err);
+    return st;
+  };
+
+  Notify(hook, AtomicWriteStage::BeforeWrite);
+  const std::size_t half = bytes.size() / 2;
+  int err = 0;
+  if (!WriteAll(fd, bytes.data(), half, &err)) return fail("cannot write", err);
+  Notify(hook, AtomicWriteStage::MidWrite);
+  if (!WriteAll(fd, bytes.data() + half, bytes.size() - half, &err)) return fail("cannot write", err);
+  if (::fsync(fd) != 0) return fail("cannot sync", errno);
+  const int closeResult = ::close(fd);
+  fd = -1;
+  if (closeResult != 0) return fail("cannot close", errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace", errno);
+  Notify(hook, AtomicWriteStage::AfterRename);
+
+  // The new content is in place; a failed folder sync only weakens durability on power loss,
+  // so it is reported but the write counts as done (the old file cannot be brought back).
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || ::fsync(dirFd) != 0)
+    log::Warning(Describe("cannot sync the folder of", target, errno));
+  if (dirFd >= 0) ::close(dirFd);
+  st.ok = true;
+  return st;
+}
+
+FileStatus WriteFileAtomic(const std::filesystem::path& target, std::string_view text,
+                           const AtomicWriteHook& hook) {
+  return WriteFileAtomic(
+      target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), hook);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
+                                                       std::string* error) {
+  auto fail = [&](const char* what, int err) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = Describe(what, path, err);
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open", errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail("cannot stat", e);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return fail("cannot read", EISDIR);
+  }
+  std::vector<std::uint8_t> bytes;
+  // The size is a hint only; files that grow or have no size (pipes, /proc) still read fully.
+  bytes.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return fail("cannot read", e);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  if (error) error->clear();
+  return bytes;
+}
+
+}  // namespace tf

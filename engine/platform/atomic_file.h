@@ -1,0 +1,48 @@
+#pragma once
+// Whole-file writes that either fully replace the old file or leave it untouched.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+/// Outcome of a file operation; `error` names the file and the reason.
+struct FileStatus {
+  bool ok = false;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+/// Points inside WriteFileAtomic where a test can cut in (e.g. kill the process).
+enum class AtomicWriteStage {
+  BeforeWrite,  ///< temporary file created, nothing written yet
+  MidWrite,     ///< half of the bytes written to the temporary file
+  AfterRename,  ///< temporary file renamed over the target, folder not yet synced
+};
+
+/// Called at each stage; tests only.
+using AtomicWriteHook = std::function<void(AtomicWriteStage)>;
+
+/// Writes `bytes` to a unique temporary file beside `target`, syncs it, renames it over
+/// `target` and syncs the folder. On failure the temporary file is removed and any old
+/// `target` is left as it was. A symlink at `target` is replaced, not followed.
+FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                           const AtomicWriteHook& hook = {});
+/// Text convenience overload.
+FileStatus WriteFileAtomic(const std::filesystem::path& target, std::string_view text,
+                           const AtomicWriteHook& hook = {});
+
+/// Reads a whole file; nullopt with `*error` set when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
+                                                       std::string* error = nullptr);
+
+/// Prefix of the temporary files WriteFileAtomic leaves behind if the process dies mid-write.
+std::string AtomicTempPrefix(const std::filesystem::path& target);
+
+}  // namespace tf

@@ -1,0 +1,74 @@
+#pragma once
+// Reads scene and template files (JSON in content/) into a world. A scene file holds root objects;
+// a template file holds one object tree that is loaded once as a prototype and copied on
+// instantiation. Every problem in a file becomes one error line naming the file, the object path,
+// the component and the field; the loader skips what is broken and never crashes.
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/world.h"
+
+namespace tf {
+
+/// One problem found in a content file.
+struct ContentError {
+  std::string text;  // "file: object: component: field: message"
+};
+
+class SceneLoader final : public SceneSource {
+ public:
+  /// `contentRoot` holds scenes.json, scenes/ and templates/.
+  SceneLoader(World& world, std::filesystem::path contentRoot);
+  ~SceneLoader() override;
+
+  /// Reads the scene list (scenes.json); false (logged) when missing or malformed.
+  bool LoadSceneList();
+  const std::vector<std::string>& sceneNames() const { return sceneNames_; }
+  const std::filesystem::path& contentRoot() const { return root_; }
+
+  // SceneSource
+  bool LoadInto(World& world, std::string_view name) override;
+  int IndexOf(std::string_view name) const override;
+  std::string NameAt(int index) const override;
+  GameObject* Template(World& world, std::string_view name) override;
+
+  /// Builds the objects of a scene given as JSON text and activates them; `label` names it in
+  /// error lines. Returns the roots, or nothing when the text is not a scene.
+  std::vector<GameObject*> LoadFromString(const std::string& jsonText, const std::string& label);
+  /// Registers a template from JSON text under `name` (tests and generated content).
+  GameObject* AddTemplateFromString(const std::string& name, const std::string& jsonText);
+
+  /// Errors of every load so far (each was also logged).
+  const std::vector<ContentError>& errors() const { return errors_; }
+  void ClearErrors() { errors_.clear(); }
+
+  /// Loads every scene in the list and every template without activating anything; returns the
+  /// number of errors (each logged).
+  int CheckAll();
+
+ private:
+  class FileContext;
+  bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
+  std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& label, bool activate);
+  GameObject* BuildTemplate(const std::string& name, const nlohmann::json& doc, const std::string& label);
+  GameObject* BuildObject(const nlohmann::json& spec, GameObject* parent, bool prototype, FileContext& ctx);
+  void ApplyComponents(const nlohmann::json& list, GameObject& object, bool addOnly, FileContext& ctx);
+  void ApplyObjectFields(const nlohmann::json& spec, GameObject& object, FileContext& ctx, bool isTemplateInstance);
+
+  World& world_;
+  std::filesystem::path root_;
+  std::vector<std::string> sceneNames_;
+  std::unordered_map<std::string, GameObject*> templates_;
+  std::vector<std::string> loadingTemplates_;  // to report cycles instead of recursing forever
+  std::vector<ContentError> errors_;
+};
+
+/// The content folder: TIDEFANG_CONTENT_DIR, else the one the build was configured with.
+std::filesystem::path DefaultContentRoot();
+
+}  // namespace tf

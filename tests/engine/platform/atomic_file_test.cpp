@@ -1,0 +1,163 @@
+#include "engine/platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "tests/engine/platform/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Temporary files WriteFileAtomic left in the target's folder.
+std::vector<fs::path> Leftovers(const fs::path& target) {
+  std::vector<fs::path> found;
+  const std::string prefix = AtomicTempPrefix(target);
+  for (const auto& e : fs::directory_iterator(target.parent_path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+  fs::path target_ = dir_ / "save.bin";
+};
+
+TEST_F(AtomicFileTest, CreatesAndReplacesWithExactBytes) {
+  // Zero bytes and high bytes survive; the second write is shorter, so nothing old may remain.
+  const std::string first("long old content\0\xff\x01 tail", 25);
+  const std::string second("new\0x", 5);
+  ASSERT_TRUE(WriteFileAtomic(target_, first).ok);
+  EXPECT_EQ(Slurp(target_), first);
+  const FileStatus st = WriteFileAtomic(target_, second);
+  ASSERT_TRUE(st.ok) << st.error;
+  EXPECT_EQ(Slurp(target_), second);
+  EXPECT_TRUE(Leftovers(target_).empty());
+
+  ASSERT_TRUE(WriteFileAtomic(target_, std::string_view{}).ok);
+  EXPECT_EQ(fs::file_size(target_), 0u);
+}
+
+TEST_F(AtomicFileTest, FailuresReturnAnErrorAndLeaveNoTrace) {
+  fs::create_directory(dir_ / "a-folder");
+  Put(dir_ / "a-folder" / "inside", "kept");
+  struct Case {
+    const char* name;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"target folder missing", dir_ / "missing" / "save.bin"},
+      {"target is a folder", dir_ / "a-folder"},
+      {"no file name", dir_.Path() / ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileStatus st = WriteFileAtomic(c.target, std::string_view("data"));
+    EXPECT_FALSE(st.ok);
+    EXPECT_NE(st.error.find(c.target.string()), std::string::npos) << st.error;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_EQ(Slurp(dir_ / "a-folder" / "inside"), "kept");
+  EXPECT_TRUE(Leftovers(dir_ / "a-folder").empty());
+}
+
+// Fails the write itself (file size limit) while an old file exists.
+TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile) {
+  Put(target_, "old save");
+  const std::string big(64 * 1024, 'n');
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FileStatus st = WriteFileAtomic(target_, big);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(st.ok);
+  EXPECT_NE(st.error.find(target_.string()), std::string::npos) << st.error;
+  EXPECT_EQ(Slurp(target_), "old save");
+  EXPECT_TRUE(Leftovers(target_).empty());
+}
+
+TEST_F(AtomicFileTest, KilledWriterLeavesEitherTheOldOrTheNewFile) {
+  const std::string next(10000, 'N');
+  struct Case {
+    AtomicWriteStage stage;
+    const char* name;
+    bool expectNew;
+    std::uintmax_t tempSize;  // bytes in the abandoned temporary file
+  };
+  const Case cases[] = {
+      {AtomicWriteStage::BeforeWrite, "before write", false, 0},
+      {AtomicWriteStage::MidWrite, "mid write", false, next.size() / 2},
+      {AtomicWriteStage::AfterRename, "after rename", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : Leftovers(target_)) fs::remove(p);
+    Put(target_, "old");
+    const int status = test::RunInChild([&] {
+      WriteFileAtomic(target_, next, [&](AtomicWriteStage s) {
+        if (s == c.stage) ::raise(SIGKILL);
+      });
+      ::_exit(1);  // the hook never fired
+    });
+    ASSERT_TRUE(test::KilledBySigkill(status)) << "wait status " << status;
+    EXPECT_EQ(Slurp(target_), c.expectNew ? next : "old");
+    const std::vector<fs::path> left = Leftovers(target_);
+    if (c.expectNew) {
+      EXPECT_TRUE(left.empty());
+    } else {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(fs::file_size(left[0]), c.tempSize);
+    }
+  }
+}
+
+TEST_F(AtomicFileTest, ReadsBackWhatWasWritten) {
+  std::vector<std::uint8_t> bytes(200000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_TRUE(WriteFileAtomic(target_, bytes).ok);
+  std::string error = "stale";
+  const auto got = ReadFileBytes(target_, &error);
+  ASSERT_TRUE(got.has_value()) << error;
+  EXPECT_EQ(*got, bytes);
+  EXPECT_TRUE(error.empty());
+}
+
+TEST_F(AtomicFileTest, ReadDistinguishesEmptyFromUnreadable) {
+  Put(target_, "");
+  const auto empty = ReadFileBytes(target_);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+
+  for (const fs::path& bad : {dir_ / "absent", dir_.Path()}) {
+    SCOPED_TRACE(bad.string());
+    std::string error;
+    EXPECT_FALSE(ReadFileBytes(bad, &error).has_value());
+    EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace tf
