@@ -49,6 +49,7 @@ World::~World() {
       if (!o->destroyed_) TearDown(*o);
     FreeGraveyard();
   }
+  FreeGraveyard();
 }
 
 // --- Creation -------------------------------------------------------------------------------

@@ -1,0 +1,26 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tf::app {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+  CLI::App cli{"Tidefang: a creature action game."};
+  cli.add_flag("--headless", out.headless, "Run without a window, sound or input devices");
+  cli.add_option("--scene", out.scene, "Start at this scene instead of the first one");
+  cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--fixed-dt", out.fixedDt, "Seconds per frame of a headless run and per physics step")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--seed", out.seed, "Seed of the random source");
+  cli.add_option("--data-dir", out.dataDir, "Folder for settings and saves (default: XDG data home)");
+  cli.add_option("--content-dir", out.contentDir, "Folder of scenes, templates and asset recipes");
+  cli.add_flag("--check-content", out.checkContent, "Check every scene and template file, then exit");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tf::app

@@ -1,0 +1,25 @@
+#pragma once
+// The command line of `tidefang`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tf::app {
+
+struct Options {
+  bool headless = false;
+  bool checkContent = false;
+  std::string scene;       // first scene; empty: the first in the scene list
+  int frames = -1;         // stop after this many frames; -1: run until quit
+  float fixedDt = 0;       // frame time of a headless run (and the physics step); 0: 1/60 s
+  uint64_t seed = 1;
+  std::string dataDir;
+  std::string contentDir;
+};
+
+/// Parses argv; prints help or an error and returns the exit code to use when the program
+/// should stop now.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace tf::app
