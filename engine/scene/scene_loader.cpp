@@ -188,8 +188,17 @@ std::string SceneLoader::NameAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < sceneNames_.size() ? sceneNames_[static_cast<size_t>(index)] : "";
 }
 
+void SceneLoader::AddSceneFromString(const std::string& name, const std::string& jsonText) {
+  if (IndexOf(name) < 0) sceneNames_.push_back(name);
+  inlineScenes_[name] = jsonText;
+}
+
 bool SceneLoader::LoadInto(World& world, std::string_view name) {
   if (&world != &world_) return false;
+  if (auto it = inlineScenes_.find(std::string(name)); it != inlineScenes_.end()) {
+    LoadFromString(it->second, it->first);
+    return true;
+  }
   json doc;
   const std::filesystem::path path = root_ / "scenes" / (std::string(name) + ".json");
   if (!ReadJsonFile(path, doc)) return false;

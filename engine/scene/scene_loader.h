@@ -40,6 +40,8 @@ class SceneLoader final : public SceneSource {
   /// Builds the objects of a scene given as JSON text and activates them; `label` names it in
   /// error lines. Returns the roots, or nothing when the text is not a scene.
   std::vector<GameObject*> LoadFromString(const std::string& jsonText, const std::string& label);
+  /// Adds a scene given as JSON text to the end of the scene list (tests and generated content).
+  void AddSceneFromString(const std::string& name, const std::string& jsonText);
   /// Registers a template from JSON text under `name` (tests and generated content).
   GameObject* AddTemplateFromString(const std::string& name, const std::string& jsonText);
 
@@ -64,6 +66,7 @@ class SceneLoader final : public SceneSource {
   std::filesystem::path root_;
   std::vector<std::string> sceneNames_;
   std::unordered_map<std::string, GameObject*> templates_;
+  std::unordered_map<std::string, std::string> inlineScenes_;
   std::vector<std::string> loadingTemplates_;  // to report cycles instead of recursing forever
   std::vector<ContentError> errors_;
 };

@@ -9,11 +9,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 
 namespace tf::test {
 
 class WorldFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr float kFrameTime = 1.0f / 60.0f;
   static constexpr uint64_t kSeed = 12345;
 
@@ -21,15 +22,19 @@ class WorldFixture : public ::testing::Test {
   ~WorldFixture() override;
 
   World& world() { return *world_; }
+  SceneLoader& scenes() { return *scenes_; }
   /// Runs `frames` frames of kFrameTime (or `dt`).
   void Step(int frames = 1, float dt = kFrameTime);
   /// Runs frames until `seconds` of game time have passed.
   void StepSeconds(double seconds, float dt = kFrameTime);
   /// Creates an active root object.
   GameObject* Make(const std::string& name, GameObject* parent = nullptr) { return world_->CreateObject(name, parent); }
+  /// Builds and activates the objects of a scene given as JSON text; returns its roots.
+  std::vector<GameObject*> LoadJson(const std::string& json, const std::string& label = "test-scene");
 
   log::Capture logs;
   std::unique_ptr<World> world_;
+  std::unique_ptr<SceneLoader> scenes_;
 };
 
 }  // namespace tf::test

@@ -1,0 +1,253 @@
+#pragma once
+// The input state of one world: keys by key code, named buttons and axes, mouse buttons, the
+// pointer (mouse or first finger), every touch contact, game controllers, and a virtual layer that
+// on-screen controls and bots feed so that what they press reads exactly like the device.
+//
+// Events (HandleEvent, or the injection calls tests and bots use) may arrive at any time; the
+// frame's state is rolled at the start of each frame (BeginFrame), so a key pressed between two
+// frames reads "down" for exactly the next frame. Axis smoothing runs on unscaled time.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/input/button_state.h"
+#include "engine/input/cursor.h"
+#include "engine/input/input_bindings.h"
+#include "engine/input/key_code.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace tf {
+
+class InputSystem;
+
+/// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
+/// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
+/// axes are, so what it feeds counts in the same frame.
+class InputFeeder {
+ public:
+  virtual ~InputFeeder() = default;
+  virtual void FeedInput(World& world, InputSystem& input) = 0;
+};
+
+/// One pointer contact this frame: the mouse's left button or one finger.
+struct PointerContact {
+  int id = -1;             // -1 the mouse, otherwise the finger index (0..kMaxFingers-1)
+  Vec2 position{0, 0};     // window pixels, origin bottom-left
+  Vec2 delta{0, 0};        // movement since the previous frame
+  bool held = false;       // touching / button held this frame
+  bool pressed = false;    // went down since the previous frame
+  bool released = false;   // went up since the previous frame
+  bool claimed = false;    // taken by an on-screen control this frame (not for the UI or world)
+};
+
+class InputSystem final : public EngineSystem {
+ public:
+  static constexpr int kOrder = -1000;  // before every other system
+  static constexpr int kMouseButtons = 3;
+  static constexpr int kMaxFingers = 10;
+  static constexpr int kControllerButtons = 32;
+  static constexpr int kControllerAxes = 8;
+
+  InputSystem();
+  ~InputSystem() override;
+
+  /// The world's input system, added on first use. Call it outside system hooks.
+  static InputSystem& Of(World& world);
+
+  int Order() const override { return kOrder; }
+  void BeginFrame(World& world) override;
+
+  // --- Feeding from SDL (windowed runs) -------------------------------------------------------
+
+  /// Takes one SDL event: keyboard, mouse, wheel, finger, controller, window size and focus.
+  void HandleEvent(const SDL_Event& event);
+  /// Window size in pixels; needed to turn SDL's top-left coordinates and touch fractions around.
+  void SetWindowSize(int width, int height);
+  Vec2 windowSize() const { return windowSize_; }
+  /// Lets go of everything held (focus loss): up edges follow on the next frame.
+  void ReleaseAll();
+
+  // --- What the game reads --------------------------------------------------------------------
+
+  bool GetKey(Key key) const;
+  bool GetKeyDown(Key key) const;
+  bool GetKeyUp(Key key) const;
+  /// Named buttons ("Fire1", "Fire2", "Fire3", "Jump"...); an unknown name reads false (logged once).
+  bool GetButton(std::string_view name) const;
+  bool GetButtonDown(std::string_view name) const;
+  bool GetButtonUp(std::string_view name) const;
+  /// Named axes, smoothed for keys ("Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y",
+  /// "Mouse ScrollWheel"); an unknown name reads 0 (logged once).
+  float GetAxis(std::string_view name) const;
+  /// The same without the key smoothing (keys give -1, 0 or 1).
+  float GetAxisRaw(std::string_view name) const;
+  /// Mouse buttons: 0 left (also the first finger), 1 right, 2 middle.
+  bool GetMouseButton(int button) const;
+  bool GetMouseButtonDown(int button) const;
+  bool GetMouseButtonUp(int button) const;
+  /// Pointer position in window pixels, origin bottom-left (the mouse, or the first finger).
+  Vec2 mousePosition() const { return pointer_.position; }
+  /// Wheel notches this frame (y positive away from the user).
+  Vec2 mouseScrollDelta() const { return wheel_; }
+  /// The main pointer (left button or first finger): position, delta, held/pressed/released.
+  const PointerContact& pointer() const { return pointer_; }
+  /// Every pointer contact this frame: each finger down, going down or up, and the mouse's left
+  /// button when it is held or changed (and no finger drives it).
+  std::span<const PointerContact> contacts() const { return {contacts_.data(), contactCount_}; }
+  /// Marks contact `id` as taken by an on-screen control for this frame.
+  void ClaimContact(int id);
+  /// Number of game controllers open.
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
+
+  // --- Injection without a device (tests, the autoplay bot) ----------------------------------
+
+  void PressKey(Key key);
+  void ReleaseKey(Key key);
+  /// Moves the pointer to a window position (origin bottom-left); no mouse-axis motion.
+  void SetPointer(Vec2 windowPosition);
+  void PressPointer(int button = 0);
+  void ReleasePointer(int button = 0);
+  /// Relative mouse motion in pixels (x right, y up) for the "Mouse X" / "Mouse Y" axes.
+  void MoveMouse(Vec2 delta);
+  /// Wheel notches (positive away from the user).
+  void Scroll(float notches);
+  void TouchDown(int finger, Vec2 windowPosition);
+  void TouchMove(int finger, Vec2 windowPosition);
+  void TouchUp(int finger);
+  void PressControllerButton(int sdlButton);
+  void ReleaseControllerButton(int sdlButton);
+  /// A controller axis in -1..1 (SDL's direction: stick y positive downwards).
+  void SetControllerAxis(int sdlAxis, float value);
+  /// Forces an axis to `value` (both smoothed and raw) until cleared.
+  void SetAxisOverride(std::string_view axis, float value);
+  void ClearAxisOverride(std::string_view axis);
+
+  // --- Virtual layer --------------------------------------------------------------------------
+
+  /// Holds or lets go of a key code as if pressed on the device (stays until changed).
+  void SetVirtualKey(Key key, bool held);
+  /// Holds or lets go of a named button (stays until changed).
+  void SetVirtualButton(std::string_view name, bool held);
+  /// Inside a feeder: holds the key / button for this frame only.
+  void FeedVirtualKey(Key key);
+  void FeedVirtualButton(std::string_view name);
+  /// Inside a feeder: an axis value for this frame; like a stick, the value farthest from 0 wins.
+  void FeedVirtualAxis(std::string_view name, float value);
+  /// Feeders are not owned; remove one before it goes away.
+  void AddFeeder(InputFeeder* feeder);
+  void RemoveFeeder(InputFeeder* feeder);
+
+  // --- Bindings and cursor --------------------------------------------------------------------
+
+  /// Replaces the binding table (axis smoothing restarts from 0).
+  void SetBindings(InputBindings bindings);
+  const InputBindings& bindings() const { return bindings_; }
+
+  void SetCursorLock(CursorLockMode mode) { cursor_.lockMode = mode; }
+  void SetCursorVisible(bool visible) { cursor_.visible = visible; }
+  const CursorState& cursor() const { return cursor_; }
+  /// Hands the cursor state to SDL when it changed since the last call (windowed runs).
+  void ApplyCursorTo(SDL_Window* window);
+
+ private:
+  struct AxisRuntime {
+    std::string name;
+    float value = 0;
+    float raw = 0;
+    float fed = 0;
+    bool overridden = false;
+    float overrideValue = 0;
+  };
+  struct ButtonRuntime {
+    std::string name;
+    ButtonState sticky;
+    ButtonState fed;
+    bool fedLevel = false;
+    CombinedButton state;
+  };
+  struct Finger {
+    long long sdlId = -1;  // SDL finger id while in use
+    bool inUse = false;    // touching, or its release not yet rolled
+    Vec2 livePosition{0, 0};
+    Vec2 framePosition{0, 0};
+    Vec2 previousPosition{0, 0};
+    ButtonState state;
+  };
+  struct AxisSum {
+    float level = 0, levelRaw = 0, motion = 0;
+  };
+  struct Controller {
+    int instanceId;
+    _SDL_GameController* handle;
+  };
+
+  int AxisIndex(std::string_view name) const;
+  int ButtonIndex(std::string_view name) const;
+  int EnsureAxis(std::string_view name);
+  int EnsureButton(std::string_view name);
+  const ButtonState& SourceState(const InputSource& s) const;
+  const CombinedButton* Button(std::string_view name) const;
+  void WarnUnknown(std::string_view kind, std::string_view name) const;
+  void RollDevices();
+  void RollKeysAndButtons();
+  void RollAxes(float dt);
+  void FingerDown(int index, Vec2 position);
+  void FingerMove(int index, Vec2 position);
+  void FingerUp(int index);
+  int FingerSlotFor(long long sdlId, bool allocate);
+  Vec2 FromSdlPixels(int x, int y) const;
+
+  InputBindings bindings_;
+  Vec2 windowSize_{1280, 720};
+
+  std::array<ButtonState, kKeyCount> physicalKeys_{};
+  std::array<ButtonState, kKeyCount> stickyKeys_{};
+  std::array<ButtonState, kKeyCount> fedKeys_{};
+  std::array<bool, kKeyCount> fedKeyLevel_{};
+  std::array<CombinedButton, kKeyCount> keys_{};
+  std::array<CombinedButton::Accumulator, kKeyCount> keyScratch_{};
+
+  std::array<ButtonState, kMouseButtons> mouse_{};
+  bool mouseLeftFromTouch_ = false;  // button 0 is driven by the first finger
+  Vec2 livePointer_{0, 0};
+  Vec2 previousPointer_{0, 0};
+  PointerContact pointer_;
+  Vec2 pendingMotion_{0, 0};
+  Vec2 motion_{0, 0};
+  float pendingWheel_ = 0;
+  Vec2 wheel_{0, 0};
+
+  std::array<Finger, kMaxFingers> fingers_{};
+  int primaryFinger_ = -1;
+  int pointerId_ = -1;
+  std::array<PointerContact, kMaxFingers + 1> contacts_{};
+  size_t contactCount_ = 0;
+
+  std::vector<Controller> controllers_;
+  std::array<ButtonState, kControllerButtons> padButtons_{};
+  std::array<float, kControllerAxes> padAxes_{};
+
+  std::vector<ButtonRuntime> buttons_;
+  std::vector<int> buttonBindingTarget_;  // buttons_ index per bindings_.buttons entry
+  std::vector<AxisRuntime> axes_;
+  std::vector<int> axisBindingTarget_;    // axes_ index per bindings_.axes entry
+  std::vector<float> axisBindingValue_;   // smoothed value per key axis binding
+  std::vector<CombinedButton::Accumulator> buttonScratch_;
+  std::vector<AxisSum> axisScratch_;
+
+  std::vector<InputFeeder*> feeders_;
+  CursorState cursor_;
+  CursorState appliedCursor_;
+  bool cursorApplied_ = false;
+  mutable std::vector<std::string> warned_;
+};
+
+}  // namespace tf

@@ -1,0 +1,190 @@
+// Timed routines and repeating timers at a fixed frame time.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/core/probe.h"
+#include "tests/support/world_fixture.h"
+
+namespace tf::test {
+namespace {
+
+class Routines : public WorldFixture {
+ public:
+  Routines() {
+    Journal().clear();
+    Probe::Watched() = {"__none__"};
+    owner = Make("owner")->AddComponent<Probe>();
+  }
+  ~Routines() override { Probe::Watched().clear(); }
+
+  void Note(const std::string& what) { Journal().push_back(what + "@" + std::to_string(world().time().frameCount())); }
+
+  Routine WaitThenNote(double seconds) {
+    Note("begin");
+    co_await WaitForSeconds{seconds};
+    Note("resumed");
+  }
+
+  Probe* owner;
+};
+
+TEST_F(Routines, FirstStepRunsInsideTheCaller) {
+  owner->StartRoutine(WaitThenNote(1));
+  EXPECT_EQ(Journal(), std::vector<std::string>{"begin@0"});
+}
+
+TEST_F(Routines, WaitResumesOnTheFirstFrameWhoseGameTimeReachesIt) {
+  // Frame times whose sums are not exact in binary still resume on the frame that reaches 1.5 s.
+  struct Case {
+    float dt;
+    int startFrame;  // frames stepped before the routine starts
+    int resumeFrame;
+  };
+  for (const Case c : {Case{1.0f / 60, 0, 90}, Case{0.1f, 0, 15}, Case{0.25f, 2, 8}, Case{0.3f, 0, 5}}) {
+    SCOPED_TRACE(c.dt);
+    Journal().clear();
+    World w;
+    GameObject* o = w.CreateObject("o");
+    Probe* p = o->AddComponent<Probe>();
+    for (int i = 0; i < c.startFrame; ++i) w.Step(c.dt);
+    int resumedAt = -1;
+    p->StartRoutine([](World& world, int& out) -> Routine {
+      co_await WaitForSeconds{1.5};
+      out = static_cast<int>(world.time().frameCount());
+    }(w, resumedAt));
+    for (int i = 0; i < 200 && resumedAt < 0; ++i) w.Step(c.dt);
+    EXPECT_EQ(resumedAt, c.resumeFrame);
+  }
+}
+
+TEST_F(Routines, WaitsAreFrozenWhileTheTimeScaleIsZero) {
+  owner->StartRoutine(WaitThenNote(0.5));
+  world().time().SetTimeScale(0);
+  Step(120);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"begin@0"});
+  world().time().SetTimeScale(1);
+  Step(30);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"begin@0", "resumed@150"}));
+}
+
+TEST_F(Routines, RealtimeWaitIgnoresTheTimeScale) {
+  world().time().SetTimeScale(0);
+  owner->StartRoutine([](Routines& t) -> Routine {
+    co_await WaitForSecondsRealtime{0.5};
+    t.Note("real");
+  }(*this));
+  Step(30);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"real@30"});
+}
+
+TEST_F(Routines, DeactivationEndsRoutinesButDisablingDoesNot) {
+  owner->StartRoutine(WaitThenNote(0.1));
+  owner->SetEnabled(false);
+  Step(10);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"begin@0", "resumed@6"}));
+
+  Journal().clear();
+  owner->SetEnabled(true);
+  owner->StartRoutine(WaitThenNote(0.1));
+  owner->gameObject().SetActive(false);
+  owner->gameObject().SetActive(true);
+  Step(20);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"begin@10"});
+  EXPECT_EQ(world().routines().RunningCount(), 0u);
+}
+
+TEST_F(Routines, DestroyingTheOwnerEndsRoutinesAndRunsTheirDestructors) {
+  auto alive = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = alive;
+  owner->StartRoutine([](std::shared_ptr<int> keep) -> Routine {
+    co_await WaitForSeconds{10};
+    ++*keep;
+  }(std::move(alive)));
+  EXPECT_FALSE(watch.expired());
+  world().Destroy(&owner->gameObject());
+  Step(1);
+  EXPECT_TRUE(watch.expired());  // the frame and its locals are gone
+}
+
+TEST_F(Routines, StopAllAndStopOne) {
+  const RoutineId a = owner->StartRoutine(WaitThenNote(0.05));
+  owner->StartRoutine(WaitThenNote(0.05));
+  owner->StopRoutine(a);
+  Step(5);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"begin@0", "begin@0", "resumed@3"}));
+  owner->StartRoutine(WaitThenNote(0.05));
+  owner->StopAllRoutines();
+  Step(5);
+  EXPECT_EQ(Journal().size(), 4u);
+}
+
+TEST_F(Routines, NextFrameEndOfFrameAndWaitUntil) {
+  bool ready = false;
+  owner->StartRoutine([](Routines& t, bool& flag) -> Routine {
+    co_await NextFrame{};
+    t.Note("next");
+    co_await EndOfFrame{};
+    t.Note("end");
+    co_await WaitUntil{[&flag] { return flag; }};
+    t.Note("until");
+  }(*this, ready));
+  Step(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"next@1", "end@1"}));
+  Step(3);
+  EXPECT_EQ(Journal().size(), 2u);
+  ready = true;
+  Step(1);
+  EXPECT_EQ(Journal().back(), "until@5");
+}
+
+TEST_F(Routines, AwaitingARoutineRunsItToTheEndFirst) {
+  owner->StartRoutine([](Routines& t) -> Routine {
+    t.Note("outer");
+    co_await t.WaitThenNote(0.05);
+    t.Note("after");
+  }(*this));
+  Step(4);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"outer@0", "begin@0", "resumed@3", "after@3"}));
+}
+
+TEST_F(Routines, ARoutineMayDeactivateItsOwnObject) {
+  owner->StartRoutine([](Routines& t) -> Routine {
+    co_await NextFrame{};
+    t.owner->gameObject().SetActive(false);
+    t.Note("still running this step");
+    co_await NextFrame{};
+    t.Note("never");
+  }(*this));
+  Step(3);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"still running this step@1"});
+}
+
+TEST_F(Routines, RepeatingTimerFirstCallAfterDelayThenEveryInterval) {
+  std::vector<int64_t> frames;
+  owner->InvokeRepeating([&] { frames.push_back(world().time().frameCount()); }, 0.5f, 0.25f);
+  StepSeconds(1.5);
+  EXPECT_EQ(frames, (std::vector<int64_t>{30, 45, 60, 75, 90}));
+  owner->CancelInvoke();
+  Step(30);
+  EXPECT_EQ(frames.size(), 5u);
+  EXPECT_FALSE(owner->IsInvoking());
+}
+
+TEST_F(Routines, TimersStopWithTheirOwnerAndMayCancelThemselves) {
+  int calls = 0;
+  owner->InvokeRepeating([&] {
+    if (++calls == 2) owner->CancelInvoke();
+  }, 0, 0.1f);
+  Step(60);
+  EXPECT_EQ(calls, 2);
+
+  Probe* other = Make("other")->AddComponent<Probe>();
+  int otherCalls = 0;
+  other->Invoke([&] { ++otherCalls; }, 0.2f);
+  world().Destroy(&other->gameObject());
+  Step(30);
+  EXPECT_EQ(otherCalls, 0);
+}
+
+}  // namespace
+}  // namespace tf::test
