@@ -1,0 +1,185 @@
+// Costs of the engine core's hot paths: per-frame dispatch, messages, lookups, routines,
+// instantiation and scene loading. Targets are in docs/performance.md.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/component_registration.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+
+// Counts heap allocations so the steady-state frame can be shown to allocate nothing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced operators pair malloc/free
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tf::bench {
+
+class Empty : public Component {
+  TF_COMPONENT(Empty, Component)
+ public:
+  void Update() override {}
+};
+TF_REGISTER_COMPONENT(Empty);
+
+class Target : public Component {
+  TF_COMPONENT(Target, Component)
+ public:
+  int hits = 0;
+  float speed = 1;
+  ObjectRef other;
+  static void Describe(ClassBuilder<Target>& b) {
+    b.Field("hits", &Target::hits).Field("speed", &Target::speed).Field("other", &Target::other).Message("Hit", &Target::Hit);
+  }
+  void Hit(int32_t n) { hits += n; }
+};
+TF_REGISTER_COMPONENT(Target);
+
+class Filler : public Component {
+  TF_COMPONENT(Filler, Component)
+ public:
+  float a = 0, b = 0;
+  static void Describe(ClassBuilder<Filler>& c) { c.Field("a", &Filler::a).Field("b", &Filler::b); }
+};
+TF_REGISTER_COMPONENT(Filler);
+
+static void BM_PerFrameDispatch(benchmark::State& state) {
+  World world;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) world.CreateObject("o")->AddComponent<Empty>();
+  for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);  // starts done, lists warm
+  const long before = gAllocations.load();
+  for (auto _ : state) world.Step(1.0f / 60);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+                                                      static_cast<double>(state.iterations()));
+  state.counters["ns/behaviour"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PerFrameDispatch)->Arg(10000);
+
+static void BM_SendMessage(benchmark::State& state) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Filler>();
+  o->AddComponent<Empty>();
+  o->AddComponent<Filler>();
+  Target* t = o->AddComponent<Target>();
+  const MessageArg arg = 1;
+  for (auto _ : state) o->SendMessage("Hit", arg);
+  benchmark::DoNotOptimize(t->hits);
+}
+BENCHMARK(BM_SendMessage);
+
+static void BM_GetComponent(benchmark::State& state) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Filler>();
+  o->AddComponent<Empty>();
+  o->AddComponent<Filler>();
+  o->AddComponent<Target>();
+  for (auto _ : state) benchmark::DoNotOptimize(o->GetComponent<Target>());
+}
+BENCHMARK(BM_GetComponent);
+
+static void BM_FindObjectOfType(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) world.CreateObject("o")->AddComponent<Filler>();
+  world.CreateObject("t")->AddComponent<Target>();
+  for (auto _ : state) benchmark::DoNotOptimize(world.FindObjectOfType<Target>());
+}
+BENCHMARK(BM_FindObjectOfType);
+
+static void BM_FindWithTag(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) world.CreateObject("o")->SetTag("Enemy");
+  world.CreateObject("p")->SetTag("Player");
+  for (auto _ : state) benchmark::DoNotOptimize(world.FindWithTag("Player"));
+}
+BENCHMARK(BM_FindWithTag);
+
+static Routine WaitFrames(int n) {
+  for (int i = 0; i < n; ++i) co_await NextFrame{};
+}
+
+static void BM_StartRoutine(benchmark::State& state) {
+  World world;
+  Component* owner = world.CreateObject("o")->AddComponent<Filler>();
+  int i = 0;
+  for (auto _ : state) {
+    owner->StartRoutine(WaitFrames(1));
+    if (++i == 1000) {
+      state.PauseTiming();
+      owner->StopAllRoutines();
+      world.Step(1.0f / 60);
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_StartRoutine);
+
+static void BM_ResumeAfterFrameWait(benchmark::State& state) {
+  World world;
+  Component* owner = world.CreateObject("o")->AddComponent<Filler>();
+  const int n = 10000;
+  for (int i = 0; i < n; ++i) owner->StartRoutine(WaitFrames(1 << 30));
+  world.Step(1.0f / 60);
+  for (auto _ : state) world.Step(0);  // a zero frame still resumes every next-frame wait
+  state.counters["ns/resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResumeAfterFrameWait);
+
+static void BM_InstantiateTemplate(benchmark::State& state) {
+  World world;
+  SceneLoader loader(world, ".");
+  world.SetSceneSource(&loader);
+  // 10 objects, 20 components, with references inside the tree.
+  std::string children;
+  for (int i = 1; i < 10; ++i) {
+    children += std::string(i > 1 ? "," : "") + R"({"name": "Part)" + std::to_string(i) +
+                R"(", "components": [{"type": "Target", "other": "."}, {"type": "Filler", "a": 1}]})";
+  }
+  loader.AddTemplateFromString("creature", R"({"object": {"name": "Root", "components": [{"type": "Target", "other": "Part3"}, {"type": "Filler"}], "children": [)" +
+                                               children + "]}}");
+  GameObject* proto = world.sceneSource()->Template(world, "creature");
+  int i = 0;
+  for (auto _ : state) {
+    world.Instantiate(*proto, Vec3(0), Quat(1, 0, 0, 0));
+    if (++i == 200) {
+      state.PauseTiming();
+      for (GameObject* r : std::vector<GameObject*>(world.Roots())) world.Destroy(r);
+      world.Step(1.0f / 60);
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_InstantiateTemplate);
+
+static void BM_LoadScene1000(benchmark::State& state) {
+  std::string objects;
+  for (int i = 0; i < 1000; ++i) {
+    objects += std::string(i ? "," : "") + R"({"name": "Obj)" + std::to_string(i) + R"(", "position": [1, 2, 3], "tag": "Props", "components": [{"type": "Target", "speed": 2.5, "other": "Obj0"}]})";
+  }
+  const std::string scene = R"({"objects": [)" + objects + "]}";
+  for (auto _ : state) {
+    World world;
+    SceneLoader loader(world, ".");
+    loader.LoadFromString(scene, "bench");
+    benchmark::DoNotOptimize(world.ObjectCount());
+  }
+}
+BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace tf::bench
