@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "tests/engine/core/probe.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/object_dump.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
@@ -145,6 +148,34 @@ TEST_F(Scenes, CheckAllReportsEveryBrokenFile) {
   w.SetSceneSource(&loader);
   EXPECT_EQ(loader.CheckAll(), 3);  // a wrong type, a missing scene file, a bad template
   EXPECT_EQ(Journal().size(), 0u) << "checking runs no game code";
+}
+
+}  // namespace
+}  // namespace tf::test
+
+namespace tf::test {
+namespace {
+
+TEST_F(Scenes, DumpWritesWhatTheLoaderReadsBack) {
+  LoadJson(R"({"objects": [{"name": "Hunter", "tag": "Enemy", "position": [1, 2, 3],
+    "components": [{"type": "Probe", "label": "h", "value": 5, "link": "Hunter/Eye", "peer": "Hunter/Eye"}],
+    "children": [{"name": "Eye", "components": [{"type": "SubProbe", "extra": 1.5, "enabled": false}]}]}]})");
+  const nlohmann::json dump = DumpObject(*world().Find("Hunter"));
+  EXPECT_EQ(dump["components"][0]["value"], 5);
+  EXPECT_EQ(dump["components"][0]["link"], "Hunter/Eye");
+  EXPECT_EQ(dump["components"][0]["peer"], "Hunter/Eye#SubProbe");
+  EXPECT_EQ(dump["children"][0]["components"][0]["enabled"], false);
+
+  // Loading the dump again gives an equal tree.
+  nlohmann::json copy = dump;
+  copy["name"] = "Hunter";
+  world().DestroyImmediate(world().Find("Hunter"));
+  Step(1);
+  LoadJson(nlohmann::json{{"objects", {copy}}}.dump(), "dump.json");
+  EXPECT_EQ(scenes().errors().size(), 0u);
+  GameObject* again = world().Find("Hunter");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(DumpObject(*again), dump);
 }
 
 }  // namespace
