@@ -569,13 +569,21 @@ void World::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system
   EngineSystem* raw = system.get();
   systemsByType_[type] = raw;
   ownedSystems_.push_back(std::move(system));
-  systems_.push_back(raw);
+  // A system made on demand inside a hook joins the hooks at the end of the frame, so the list
+  // being walked never changes under the walk.
+  if (stepping_) pendingSystems_.push_back(raw);
+  else InsertSystem(raw);
+}
+
+void World::InsertSystem(EngineSystem* system) {
+  systems_.push_back(system);
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
 void World::Step(float unscaledDt) {
   if (!(unscaledDt >= 0)) unscaledDt = 0;  // also catches NaN
+  stepping_ = true;
   Time& t = time_;
   t.unscaledDeltaTime_ = unscaledDt;
   t.deltaTime_ = std::min(unscaledDt, t.maximumDeltaTime_) * t.timeScale_;
@@ -614,6 +622,9 @@ void World::Step(float unscaledDt) {
   if (!pendingScene_.empty()) PerformSceneLoad();
   FreeGraveyard();
   for (EngineSystem* s : systems_) s->EndFrame(*this);
+  stepping_ = false;
+  for (EngineSystem* s : pendingSystems_) InsertSystem(s);
+  pendingSystems_.clear();
 }
 
 }  // namespace tf

@@ -200,6 +200,7 @@ class World {
   };
 
   void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
+  void InsertSystem(EngineSystem* system);
   GameObject* NewObject(std::string name, GameObject* parent, bool prototype);
   Component* NewComponent(GameObject& object, const TypeInfo& type);
   void RegisterComponent(Component& c);
@@ -256,6 +257,8 @@ class World {
   std::vector<std::shared_ptr<SceneLoadOperation>> pendingOps_;
 
   std::vector<EngineSystem*> systems_;  // sorted by Order()
+  std::vector<EngineSystem*> pendingSystems_;
+  bool stepping_ = false;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
   std::unordered_map<std::type_index, std::unique_ptr<StateBase>> states_;

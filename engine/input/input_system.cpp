@@ -25,6 +25,17 @@ void KeepLarger(float& into, float value) {
   if (std::fabs(value) > std::fabs(into)) into = value;
 }
 
+// This frame's feed into a virtual input: a level held for the frame, or a tap within it.
+void FeedInto(ButtonState& s, bool level, bool tap) {
+  if (tap && !level && !s.live) {
+    s.Set(true);
+    s.Set(false);
+  } else {
+    s.Set(level);
+  }
+  s.Roll();
+}
+
 float ApplyDeadZone(float v, float deadZone) {
   float a = std::fabs(v);
   if (a <= deadZone) return 0;
@@ -54,8 +65,9 @@ InputSystem& InputSystem::Of(World& world) {
 
 void InputSystem::BeginFrame(World& world) {
   RollDevices();
-  for (bool& level : fedKeyLevel_) level = false;
-  for (ButtonRuntime& b : buttons_) b.fedLevel = false;
+  fedKeyLevel_.fill(false);
+  fedKeyTap_.fill(false);
+  for (ButtonRuntime& b : buttons_) b.fedLevel = b.fedTap = false;
   for (AxisRuntime& a : axes_) a.fed = 0;
   for (size_t i = 0; i < feeders_.size(); ++i) feeders_[i]->FeedInput(world, *this);
   RollKeysAndButtons();
@@ -110,8 +122,7 @@ void InputSystem::RollDevices() {
 
 void InputSystem::RollKeysAndButtons() {
   for (int k = 0; k < kKeyCount; ++k) {
-    fedKeys_[k].Set(fedKeyLevel_[k]);
-    fedKeys_[k].Roll();
+    FeedInto(fedKeys_[k], fedKeyLevel_[k], fedKeyTap_[k]);
     CombinedButton::Accumulator& a = keyScratch_[k];
     a = {};
     a.Add(physicalKeys_[k]);
@@ -128,8 +139,7 @@ void InputSystem::RollKeysAndButtons() {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     ButtonRuntime& b = buttons_[i];
     b.sticky.Roll();
-    b.fed.Set(b.fedLevel);
-    b.fed.Roll();
+    FeedInto(b.fed, b.fedLevel, b.fedTap);
     scratch[i].Add(b.sticky);
     scratch[i].Add(b.fed);
   }
@@ -344,10 +354,14 @@ void InputSystem::SetVirtualKey(Key key, bool held) {
 void InputSystem::SetVirtualButton(std::string_view name, bool held) {
   buttons_[EnsureButton(name)].sticky.Set(held);
 }
-void InputSystem::FeedVirtualKey(Key key) {
-  if (KeyInRange(key)) fedKeyLevel_[static_cast<int>(key)] = true;
+void InputSystem::FeedVirtualKey(Key key, bool tap) {
+  if (!KeyInRange(key)) return;
+  (tap ? fedKeyTap_ : fedKeyLevel_)[static_cast<int>(key)] = true;
 }
-void InputSystem::FeedVirtualButton(std::string_view name) { buttons_[EnsureButton(name)].fedLevel = true; }
+void InputSystem::FeedVirtualButton(std::string_view name, bool tap) {
+  ButtonRuntime& b = buttons_[EnsureButton(name)];
+  (tap ? b.fedTap : b.fedLevel) = true;
+}
 void InputSystem::FeedVirtualAxis(std::string_view name, float value) {
   if (!std::isfinite(value)) return;
   KeepLarger(axes_[EnsureAxis(name)].fed, value);

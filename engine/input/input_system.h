@@ -136,9 +136,10 @@ class InputSystem final : public EngineSystem {
   void SetVirtualKey(Key key, bool held);
   /// Holds or lets go of a named button (stays until changed).
   void SetVirtualButton(std::string_view name, bool held);
-  /// Inside a feeder: holds the key / button for this frame only.
-  void FeedVirtualKey(Key key);
-  void FeedVirtualButton(std::string_view name);
+  /// Inside a feeder: holds the key / button for this frame only; `tap` presses and lets go
+  /// within the frame (down and up in the same frame, like a quick tap on the device).
+  void FeedVirtualKey(Key key, bool tap = false);
+  void FeedVirtualButton(std::string_view name, bool tap = false);
   /// Inside a feeder: an axis value for this frame; like a stick, the value farthest from 0 wins.
   void FeedVirtualAxis(std::string_view name, float value);
   /// Feeders are not owned; remove one before it goes away.
@@ -171,6 +172,7 @@ class InputSystem final : public EngineSystem {
     ButtonState sticky;
     ButtonState fed;
     bool fedLevel = false;
+    bool fedTap = false;
     CombinedButton state;
   };
   struct Finger {
@@ -212,6 +214,7 @@ class InputSystem final : public EngineSystem {
   std::array<ButtonState, kKeyCount> stickyKeys_{};
   std::array<ButtonState, kKeyCount> fedKeys_{};
   std::array<bool, kKeyCount> fedKeyLevel_{};
+  std::array<bool, kKeyCount> fedKeyTap_{};
   std::array<CombinedButton, kKeyCount> keys_{};
   std::array<CombinedButton::Accumulator, kKeyCount> keyScratch_{};
 

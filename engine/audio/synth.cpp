@@ -1,0 +1,151 @@
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+float EnvelopeAt(const Envelope& e, float t, float duration) {
+  if (t < 0 || t >= duration) return 0;
+  float release = std::min(e.release, duration);
+  float releaseStart = duration - release;
+  float level;
+  if (t < e.attack) level = t / e.attack;
+  else if (t < e.attack + e.decay) level = 1.0f - (1.0f - e.sustain) * (t - e.attack) / e.decay;
+  else level = e.sustain;
+  if (t >= releaseStart && release > 0) {
+    // Fade from wherever the envelope is at the start of the release.
+    float atRelease = releaseStart < e.attack ? releaseStart / std::max(e.attack, 1e-6f)
+                      : releaseStart < e.attack + e.decay
+                          ? 1.0f - (1.0f - e.sustain) * (releaseStart - e.attack) / std::max(e.decay, 1e-6f)
+                          : e.sustain;
+    level = atRelease * (duration - t) / release;
+  }
+  return std::clamp(level, 0.0f, 1.0f);
+}
+
+float WaveAt(Waveform w, double phase, uint32_t& noise) {
+  double frac = phase - std::floor(phase);
+  switch (w) {
+    case Waveform::Sine: return static_cast<float>(std::sin(kTwoPi * frac));
+    case Waveform::Square: return frac < 0.5 ? 1.0f : -1.0f;
+    case Waveform::Saw: return static_cast<float>(2.0 * frac - 1.0);
+    case Waveform::Triangle: return static_cast<float>(frac < 0.5 ? 4.0 * frac - 1.0 : 3.0 - 4.0 * frac);
+    case Waveform::Noise:
+      noise = noise * 1664525u + 1013904223u;
+      return static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+  }
+  return 0;
+}
+
+}  // namespace
+
+float SynthRecipe::Length() const {
+  float end = 0;
+  for (const ToneLayer& l : layers) end = std::max(end, l.start + std::max(l.duration, 0.0f));
+  return end;
+}
+
+std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string name, int sampleRate, uint32_t seed) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = sampleRate > 0 ? sampleRate : kMixRate;
+  clip->channels = 1;
+  const int rate = clip->sampleRate;
+  clip->samples.assign(static_cast<size_t>(std::ceil(recipe.Length() * rate)), 0.0f);
+
+  uint32_t noise = seed;
+  for (const ToneLayer& l : recipe.layers) {
+    if (l.duration <= 0 || l.volume <= 0) continue;
+    const size_t first = static_cast<size_t>(std::max(0.0f, l.start) * rate);
+    const size_t count = static_cast<size_t>(l.duration * rate);
+    const float endHz = l.endFrequency > 0 ? l.endFrequency : l.frequency;
+    const float ratio = l.frequency > 0 ? endHz / l.frequency : 1.0f;
+    const float cut = l.lowPass > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi) * l.lowPass / rate) : 1.0f;
+    double phase = 0;
+    float filtered = 0;
+    for (size_t i = 0; i < count && first + i < clip->samples.size(); ++i) {
+      const float t = static_cast<float>(i) / rate;
+      float hz = l.frequency * std::pow(ratio, t / l.duration);
+      if (l.vibratoRate > 0) hz *= 1.0f + l.vibratoDepth * static_cast<float>(std::sin(kTwoPi * l.vibratoRate * t));
+      float s = WaveAt(l.wave, phase, noise);
+      phase += hz / rate;
+      filtered += cut * (s - filtered);
+      clip->samples[first + i] += filtered * l.volume * EnvelopeAt(l.envelope, t, l.duration);
+    }
+  }
+  for (float& s : clip->samples) s = std::clamp(s, -1.0f, 1.0f);
+  return clip;
+}
+
+bool PresetRecipe(std::string_view name, SynthRecipe& out) {
+  auto tone = [](Waveform w, float hz, float endHz, float start, float dur, float vol, Envelope env = {}) {
+    ToneLayer l;
+    l.wave = w;
+    l.frequency = hz;
+    l.endFrequency = endHz;
+    l.start = start;
+    l.duration = dur;
+    l.volume = vol;
+    l.envelope = env;
+    return l;
+  };
+  const Envelope pluck{0.005f, 0.05f, 0.4f, 0.05f};
+  const Envelope soft{0.05f, 0.1f, 0.6f, 0.2f};
+  out.layers.clear();
+  if (name == "beep") {
+    out.layers = {tone(Waveform::Sine, 1000, 0, 0, 0.15f, 0.5f, {0.005f, 0.02f, 0.8f, 0.03f})};
+  } else if (name == "click") {
+    out.layers = {tone(Waveform::Noise, 1, 0, 0, 0.02f, 0.5f, {0.001f, 0.005f, 0.3f, 0.01f}),
+                  tone(Waveform::Square, 2000, 1200, 0, 0.015f, 0.2f, {0.001f, 0.004f, 0.3f, 0.008f})};
+  } else if (name == "coin") {
+    out.layers = {tone(Waveform::Square, 988, 0, 0, 0.08f, 0.25f, pluck),
+                  tone(Waveform::Square, 1319, 0, 0.08f, 0.32f, 0.25f, {0.005f, 0.08f, 0.5f, 0.15f})};
+  } else if (name == "bite") {
+    ToneLayer crunch = tone(Waveform::Noise, 1, 0, 0, 0.12f, 0.6f, {0.002f, 0.03f, 0.3f, 0.05f});
+    crunch.lowPass = 1500;
+    out.layers = {crunch, tone(Waveform::Saw, 180, 80, 0, 0.1f, 0.35f, pluck)};
+  } else if (name == "splash") {
+    ToneLayer water = tone(Waveform::Noise, 1, 0, 0, 0.5f, 0.6f, {0.01f, 0.2f, 0.3f, 0.25f});
+    water.lowPass = 3000;
+    out.layers = {water, tone(Waveform::Sine, 300, 120, 0, 0.25f, 0.3f, pluck)};
+  } else if (name == "cry") {
+    ToneLayer wail = tone(Waveform::Saw, 620, 450, 0, 0.45f, 0.3f, soft);
+    wail.vibratoRate = 6;
+    wail.vibratoDepth = 0.04f;
+    wail.lowPass = 2500;
+    ToneLayer second = wail;
+    second.start = 0.5f;
+    second.frequency = 680;
+    second.endFrequency = 420;
+    second.duration = 0.6f;
+    out.layers = {wail, second};
+  } else if (name == "laugh") {
+    for (int i = 0; i < 4; ++i) {
+      ToneLayer ha = tone(Waveform::Triangle, 520 - 20.0f * i, 420 - 20.0f * i, 0.15f * i, 0.12f, 0.4f, pluck);
+      ha.vibratoRate = 12;
+      ha.vibratoDepth = 0.03f;
+      out.layers.push_back(ha);
+    }
+  } else if (name == "hit") {
+    ToneLayer thud = tone(Waveform::Noise, 1, 0, 0, 0.15f, 0.5f, {0.002f, 0.04f, 0.3f, 0.08f});
+    thud.lowPass = 800;
+    out.layers = {thud, tone(Waveform::Sine, 120, 60, 0, 0.15f, 0.5f, pluck)};
+  } else if (name == "chord") {
+    for (float hz : {261.63f, 329.63f, 392.0f}) out.layers.push_back(tone(Waveform::Sine, hz, 0, 0, 0.8f, 0.25f, soft));
+  } else if (name == "whoosh") {
+    ToneLayer air = tone(Waveform::Noise, 1, 0, 0, 0.4f, 0.5f, {0.15f, 0.1f, 0.6f, 0.15f});
+    air.lowPass = 1200;
+    out.layers = {air};
+  } else if (name == "pop") {
+    out.layers = {tone(Waveform::Sine, 400, 900, 0, 0.06f, 0.5f, {0.002f, 0.02f, 0.5f, 0.03f})};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tf

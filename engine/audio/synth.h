@@ -1,0 +1,53 @@
+#pragma once
+// Sounds made from recipes instead of files: layers of simple waves (sine, square, saw, triangle,
+// noise) with an attack-decay-sustain-release envelope, an optional pitch sweep and vibrato, laid
+// over one another in time (chords, two-note jingles). A few named presets cover the game's needs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace tf {
+
+enum class Waveform { Sine, Square, Saw, Triangle, Noise };
+
+/// Levels over one layer's duration; the release is the last part of the duration.
+struct Envelope {
+  float attack = 0.01f;   // seconds from 0 to full
+  float decay = 0.05f;    // seconds from full to sustain
+  float sustain = 0.7f;   // level 0..1
+  float release = 0.05f;  // seconds from sustain to 0 at the end
+};
+
+struct ToneLayer {
+  Waveform wave = Waveform::Sine;
+  float frequency = 440;     // Hz at the start
+  float endFrequency = 0;    // Hz at the end (exponential sweep); 0 keeps `frequency`
+  float start = 0;           // seconds into the clip
+  float duration = 0.2f;     // seconds, release included
+  float volume = 0.5f;       // 0..1
+  Envelope envelope;
+  float vibratoRate = 0;     // Hz
+  float vibratoDepth = 0;    // fraction of the frequency
+  float lowPass = 0;         // cut-off in Hz for a one-pole filter; 0 for none (softens noise)
+};
+
+struct SynthRecipe {
+  std::vector<ToneLayer> layers;
+  /// Seconds until the last layer ends.
+  float Length() const;
+};
+
+/// Renders a recipe to a mono clip; noise is drawn from `seed`, so the same recipe gives the same clip.
+std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string name, int sampleRate = kMixRate,
+                                      uint32_t seed = 1);
+
+/// A built-in recipe: "beep", "click", "coin", "bite", "splash", "cry", "laugh", "hit", "chord",
+/// "whoosh", "pop". False for other names.
+bool PresetRecipe(std::string_view name, SynthRecipe& out);
+
+}  // namespace tf
