@@ -41,4 +41,10 @@ struct DataFolderResult {
 /// Creates the folder (and parents) if missing and checks it is a writable folder.
 DataFolderResult EnsureDataFolder(const DataFolderChoice& choice);
 
+/// The prepared data folder as a world service (`world.SetService<DataFolder>(&folder)`): where
+/// game files such as the progress file live.
+struct DataFolder {
+  std::filesystem::path path;
+};
+
 }  // namespace tf

@@ -4,8 +4,9 @@
 //
 // Supported: classes (members typed as primitives, strings, classes, primitive arrays and
 // rectangular primitive arrays), strings, single- and multi-dimensional primitive arrays, nulls,
-// shared and forward references. Everything else (arrays of strings or objects, system classes
-// other than primitive arrays, typeless members, remoting records) is rejected with a reason.
+// shared and forward references. Everything else is rejected with a reason: arrays of strings or
+// objects (and the null-run records that only occur inside them), system classes other than
+// rectangular primitive arrays, members without type information, remoting records.
 
 #include <cstdint>
 #include <memory>

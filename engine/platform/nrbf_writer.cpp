@@ -138,7 +138,7 @@ class Writer {
     }
     // Instances of one class share one layout in the file.
     auto [it, fresh] = layouts_.try_emplace({info.library, info.name}, &info);
-    if (!fresh && !(*it->second == info))
+    if (!fresh && it->second != &info && !(*it->second == info))
       return Fail("two objects of class '" + info.name + "' have different member lists");
     return true;
   }

@@ -38,6 +38,28 @@ struct Bytes {
   Bytes& library(std::int32_t id, const std::string& name) { return u8(12).i32(id).str(name); }
 };
 
+/// The header, library and class record of a progress record up to its member values, as the
+/// .NET binary formatter writes them (root 1, library 2).
+inline Bytes LevelDataRecordStart(const std::string& library = "Game") {
+  Bytes b;
+  b.header().library(2, library);
+  b.u8(5).i32(1).str("LevelData").i32(4);
+  b.str("Stars").str("highScore").str("Levels").str("IsGameStartedFirstTime");
+  b.raw({7, 0, 7, 0}).raw({8, 8, 1, 1}).i32(2);
+  return b;
+}
+
+/// The whole file the formatter writes for Stars {1, 2, 3}, highScore 0, Levels {true, false},
+/// IsGameStartedFirstTime false: the arrays (ids 3 and 4) follow the record.
+inline std::vector<std::uint8_t> FormatterLevelData(const std::string& library = "Game") {
+  Bytes b = LevelDataRecordStart(library);
+  b.u8(9).i32(3).i32(0).u8(9).i32(4).u8(0);
+  b.u8(15).i32(3).i32(3).u8(8).i32(1).i32(2).i32(3);
+  b.u8(15).i32(4).i32(2).u8(1).raw({1, 0});
+  b.u8(11);
+  return b.b;
+}
+
 /// The progress record's fields.
 struct LevelFields {
   std::vector<std::int32_t> stars;

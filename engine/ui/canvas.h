@@ -1,0 +1,43 @@
+#pragma once
+// The root of a UI tree, drawn over the 3D view. Layout happens in reference units: the canvas is
+// scaled with the screen size from its reference resolution, matching the height by default, so
+// a 1280x720 layout fills a 1920x1080 window at 1.5 and keeps its height on wider screens.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace tf {
+
+enum class CanvasRenderMode { ScreenSpaceOverlay };
+
+class Canvas : public Component {
+  TF_COMPONENT(Canvas, Component)
+
+ public:
+  CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+  /// Higher orders draw later, on top, and take the pointer first.
+  int sortingOrder = 0;
+  Vec2 referenceResolution{1280, 720};
+  /// 0 matches the width, 1 the height, values between blend them logarithmically.
+  float matchWidthOrHeight = 1;
+
+  /// Window pixels per reference unit for a screen of `screenPixels`.
+  float ScaleFactor(Vec2 screenPixels) const;
+
+  static void Describe(ClassBuilder<Canvas>& b);
+};
+
+namespace ui {
+
+/// Window pixels per reference unit ("scale with screen size").
+float CanvasScaleFactor(Vec2 screenPixels, Vec2 referenceResolution, float matchWidthOrHeight);
+/// A point in window pixels (origin bottom-left) in canvas reference units (same origin).
+inline Vec2 WindowToCanvas(Vec2 windowPoint, float scale) { return scale > 0 ? windowPoint / scale : windowPoint; }
+inline Vec2 CanvasToWindow(Vec2 canvasPoint, float scale) { return canvasPoint * scale; }
+/// The canvas's size in reference units on a screen (wider than the reference on wide screens).
+inline Vec2 CanvasSize(Vec2 screenPixels, float scale) { return WindowToCanvas(screenPixels, scale); }
+
+}  // namespace ui
+}  // namespace tf
+
+TF_ENUM_NAMES(tf::CanvasRenderMode, "ScreenSpaceOverlay");

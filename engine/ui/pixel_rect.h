@@ -1,0 +1,20 @@
+#pragma once
+// An axis-aligned rectangle in pixels or canvas units, y up (origin at the bottom-left).
+
+#include "engine/core/math.h"
+
+namespace tf {
+
+struct PixelRect {
+  float x = 0, y = 0, width = 0, height = 0;
+
+  Vec2 min() const { return {x, y}; }
+  Vec2 max() const { return {x + width, y + height}; }
+  Vec2 size() const { return {width, height}; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  /// Inclusive of the lower edges, exclusive of the upper ones, so touching rects never both hit.
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+}  // namespace tf

@@ -1,0 +1,220 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+
+namespace tf {
+
+namespace {
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+struct UiSystem::Walk {
+  bool draw = false;
+};
+
+UiSystem::UiSystem() : resources_(std::make_unique<UiResources>()), overlay_(*resources_) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(World& world) {
+  if (UiSystem* s = world.GetSystem<UiSystem>()) return *s;
+  return world.AddSystem<UiSystem>();
+}
+
+void UiSystem::SetScreenSize(Vec2 pixels) {
+  if (pixels.x >= 1 && pixels.y >= 1) screen_ = pixels;
+}
+
+void UiSystem::SetPointer(const UiPointer& pointer) { pointer_ = pointer; }
+
+void UiSystem::BeginFrame(World&) { overlay_.BeginFrame(screen_); }
+
+// --- Layout and hit-testing --------------------------------------------------------------------
+
+void UiSystem::CollectCanvases(World& world) {
+  canvases_.clear();
+  for (Component* c : world.AllOfType(Canvas::StaticType())) {
+    auto* canvas = static_cast<Canvas*>(c);
+    if (!canvas->IsActiveAndEnabled() || canvas->IsDestroyRequested()) continue;
+    // A canvas inside another canvas is laid out as part of the outer one.
+    GameObject* parent = canvas->transform().parent();
+    if (parent && parent->GetComponentInParent<Canvas>()) continue;
+    canvases_.push_back(canvas);
+  }
+  // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory per frame.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+}
+
+void UiSystem::WalkCanvas(Canvas& canvas, Walk& walk) {
+  const float k = canvas.ScaleFactor(screen_);
+  const Vec2 size = ui::CanvasSize(screen_, k);
+  WalkNode(canvas.gameObject(), {0, 0, size.x, size.y}, Vec2(0), Vec2(k), nullptr, true, walk);
+}
+
+void UiSystem::WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 offset, Vec2 scale, Button* button,
+                        bool isRoot, Walk& walk) {
+  // The root canvas fills the screen whatever its own rect and scale say.
+  if (!object.activeInHierarchy() || object.IsDestroyRequested()) return;
+  UiRect* rect = object.GetComponent<UiRect>();
+  const PixelRect local = rect && !isRoot ? rect->Place(parentLocal) : parentLocal;
+  const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+  // The object's own scale acts about its pivot and carries down to its children.
+  const Vec3& ls = object.transform().localScale();
+  const Vec2 own = isRoot ? Vec2(1) : Vec2(ls.x, ls.y);
+  const Vec2 pivotPoint = local.min() + local.size() * pivot;
+  const Vec2 childOffset = offset + scale * pivotPoint * (Vec2(1) - own);
+  const Vec2 childScale = scale * own;
+  const Vec2 a = childOffset + childScale * local.min(), b = childOffset + childScale * local.max();
+  const PixelRect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (rect) rect->screenRect_ = screen;
+
+  auto* ownButton = object.GetComponent<Button>();
+  if (ownButton && ownButton->IsActiveAndEnabled()) button = ownButton;
+  const float unitsToPixels = std::abs(childScale.y);
+
+  Image* image = object.GetComponent<Image>();
+  if (image && image->IsActiveAndEnabled()) {
+    if (walk.draw) DrawImage(*image, screen, unitsToPixels);
+    if (image->raycastTarget) hits_.push_back({screen, button});
+  }
+  Text* text = object.GetComponent<Text>();
+  if (text && text->IsActiveAndEnabled()) {
+    if (walk.draw) DrawText(*text, screen, unitsToPixels);
+    if (text->raycastTarget) hits_.push_back({screen, button});
+  }
+  // A button takes the pointer over its own rect even without a picture of its own.
+  if (ownButton && ownButton == button) hits_.push_back({screen, button});
+
+  for (GameObject* child : object.transform().children())
+    WalkNode(*child, local, childOffset, childScale, button, false, walk);
+}
+
+void UiSystem::Layout(World& world) {
+  CollectCanvases(world);
+  hits_.clear();
+  Walk walk;
+  for (Canvas* c : canvases_) WalkCanvas(*c, walk);
+}
+
+const UiSystem::HitEntry* UiSystem::HitTest(Vec2 point) const {
+  // Entries are in draw order; the last one drawn is on top.
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+    if (it->rect.Contains(point)) return &*it;
+  return nullptr;
+}
+
+bool UiSystem::PointerOverUi(Vec2 windowPoint) const { return HitTest(windowPoint) != nullptr; }
+
+void UiSystem::BeforeUpdate(World& world) {
+  Layout(world);
+  const HitEntry* hit = HitTest(pointer_.position);
+  // Handles from here on: a click handler may deactivate or destroy anything.
+  const Ref<Button> over = hit ? hit->button : nullptr;
+  hovered_ = pointer_.hovers ? over : nullptr;
+
+  if (pointer_.pressed) {
+    pressTakenByUi_ = hit != nullptr;
+    pressed_ = over && over->CanClick() ? over : nullptr;
+  } else if (!pointer_.held && !pointer_.released) {
+    pressTakenByUi_ = false;
+  }
+  if (pointer_.released) {
+    const Ref<Button> was = pressed_;
+    pressed_.Reset();
+    if (was && was == over && was->CanClick()) was->onClick.Invoke();
+  }
+  pointer_.pressed = pointer_.released = false;
+}
+
+// --- Drawing -----------------------------------------------------------------------------------
+
+void UiSystem::UpdateButtonStates(World& world) {
+  ++stamp_;
+  for (Component* c : world.AllOfType(Button::StaticType())) {
+    auto* b = static_cast<Button*>(c);
+    if (!b->IsActiveAndEnabled()) continue;
+    if (!b->interactable) b->state_ = ButtonState::Disabled;
+    else if (pressed_ == b && hovered_ == b) b->state_ = ButtonState::Pressed;
+    else if (pressed_ == b && !pointer_.hovers) b->state_ = ButtonState::Pressed;
+    else if (hovered_ == b && !pointer_.held) b->state_ = ButtonState::Highlighted;
+    else b->state_ = ButtonState::Normal;
+    if (Image* target = b->Target()) {
+      target->tint_ = b->ColorFor(b->state_);
+      target->tintStamp_ = stamp_;
+    }
+  }
+}
+
+void UiSystem::DrawImage(Image& image, const PixelRect& rect, float unitsToPixels) {
+  if (!image.hasResolved_ || image.resolvedName_ != image.sprite.name) {
+    image.resolved_ = resources_->sprites.Resolve(image.sprite.name);
+    image.resolvedName_ = image.sprite.name;
+    image.hasResolved_ = true;
+  }
+  const Color color = image.tintStamp_ == stamp_ ? Multiply(image.color, image.tint_) : image.color;
+  ui::ImageShape shape;
+  shape.type = image.type;
+  shape.fillMethod = image.fillMethod;
+  shape.fillOrigin = image.fillOrigin;
+  shape.fillAmount = image.fillAmount;
+  shape.fillClockwise = image.fillClockwise;
+  shape.borderScale = unitsToPixels;
+  const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
+  ui::EmitImage(drawList_, rect, image.resolved_, shape, ToRgba8(color));
+  drawn_.push_back({&image, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
+}
+
+void UiSystem::DrawText(Text& text, const PixelRect& rect, float unitsToPixels) {
+  if (text.text.empty() || text.color.a <= 0) return;
+  TextSettings settings = text.SettingsAt(unitsToPixels);
+  auto& r = *resources_;
+  if (text.bestFit) {
+    // The largest size in the range at which everything fits; the smallest when none does.
+    const int hi = std::max(text.bestFitMinSize, text.bestFitMaxSize), lo = std::max(1, text.bestFitMinSize);
+    for (int size = hi; size >= lo; --size) {
+      settings.pixelSize = size * unitsToPixels;
+      if (r.layout.Layout(r.fonts, text.text, rect, settings, r.glyphs).fits) break;
+    }
+  } else {
+    r.layout.Layout(r.fonts, text.text, rect, settings, r.glyphs);
+  }
+  const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
+  EmitGlyphs(drawList_, r.glyphs, ToRgba8(text.color));
+  drawn_.push_back({&text, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
+}
+
+void UiSystem::Render(World& world) {
+  UpdateButtonStates(world);
+  drawList_.Clear();
+  drawn_.clear();
+  CollectCanvases(world);
+  hits_.clear();
+  Walk walk;
+  walk.draw = true;
+  for (Canvas* c : canvases_) WalkCanvas(*c, walk);
+  if (!overlay_.drawList().vertices().empty()) {
+    const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
+    drawList_.Append(overlay_.drawList());
+    drawn_.push_back({nullptr, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
+  }
+}
+
+std::vector<UiVertex> UiSystem::VerticesOf(const Component& source) const {
+  std::vector<UiVertex> out;
+  for (const DrawnElement& e : drawn_)
+    if (e.source == &source)
+      out.insert(out.end(), drawList_.vertices().begin() + e.firstVertex,
+                 drawList_.vertices().begin() + e.firstVertex + e.vertexCount);
+  return out;
+}
+
+}  // namespace tf

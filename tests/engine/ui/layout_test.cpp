@@ -1,0 +1,108 @@
+// Rect placement from anchors and pivots, canvas scaling, and nested layout through the system.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace tf::test {
+namespace {
+
+void ExpectRect(const PixelRect& got, const PixelRect& want, const char* label) {
+  EXPECT_NEAR(got.x, want.x, 1e-3) << label;
+  EXPECT_NEAR(got.y, want.y, 1e-3) << label;
+  EXPECT_NEAR(got.width, want.width, 1e-3) << label;
+  EXPECT_NEAR(got.height, want.height, 1e-3) << label;
+}
+
+TEST(UiRectPlace, AnchorsPivotsOffsetsAndSizes) {
+  const PixelRect parent{100, 50, 400, 300};
+  struct Case {
+    const char* name;
+    Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+    PixelRect want;
+  };
+  const Case cases[] = {
+      {"stretch with a 10 margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {110, 60, 380, 280}},
+      {"stretch, pivot and offset move it", {0, 0}, {1, 1}, {0, 0}, {5, -5}, {0, 0}, {105, 45, 400, 300}},
+      {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 40}, {110, 70, 50, 40}},
+      {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 40}, {440, 300, 50, 40}},
+      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 40}, {275, 180, 50, 40}},
+      {"centred, pivot bottom-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {50, 40}, {300, 200, 50, 40}},
+      {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {-20, 30}, {110, 315, 380, 30}},
+      {"right half", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {300, 50, 200, 300}},
+  };
+  for (const Case& c : cases)
+    ExpectRect(UiRect::Place(parent, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta), c.want, c.name);
+}
+
+TEST(CanvasScale, ScalesWithScreenMatchingHeight) {
+  struct Case {
+    Vec2 screen;
+    float match;
+    float scale;
+    Vec2 canvasSize;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1, 1.0f, {1280, 720}},
+      {{1920, 1080}, 1, 1.5f, {1280, 720}},
+      {{2560, 1080}, 1, 1.5f, {2560 / 1.5f, 720}},  // wide screen: same height, more width
+      {{2560, 1080}, 0, 2.0f, {1280, 540}},         // matching width instead
+      {{640, 360}, 0.5f, 0.5f, {1280, 720}},
+  };
+  for (const Case& c : cases) {
+    const float k = ui::CanvasScaleFactor(c.screen, {1280, 720}, c.match);
+    EXPECT_NEAR(k, c.scale, 1e-4) << c.screen.x << "x" << c.screen.y;
+    const Vec2 size = ui::CanvasSize(c.screen, k);
+    EXPECT_NEAR(size.x, c.canvasSize.x, 1e-2);
+    EXPECT_NEAR(size.y, c.canvasSize.y, 1e-2);
+  }
+  EXPECT_EQ(ui::WindowToCanvas({960, 540}, 1.5f), Vec2(640, 360));
+  EXPECT_EQ(ui::CanvasToWindow({640, 360}, 1.5f), Vec2(960, 540));
+  // A degenerate screen never divides by zero.
+  EXPECT_EQ(ui::CanvasScaleFactor({0, 0}, {1280, 720}, 1), 1.0f);
+}
+
+class UiLayout : public UiFixture {};
+
+TEST_F(UiLayout, NestedRectsFollowTheCanvasScale) {
+  SetScreen(1920, 1080);
+  Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* panel = Make("Panel", &canvas->gameObject());
+  auto* pr = panel->AddComponent<UiRect>();
+  pr->sizeDelta = {400, 300};  // centred by default
+  GameObject* child = MakeBox("Child", panel, {10, 10, 100, 50});
+  GameObject* filler = Make("Filler", panel);  // no rect: fills its parent
+  GameObject* inner = MakeBox("Inner", filler, {0, 0, 20, 20});
+  Step();
+  ExpectRect(pr->screenRect(), {660, 315, 600, 450}, "panel");
+  ExpectRect(child->GetComponent<UiRect>()->screenRect(), {675, 330, 150, 75}, "child");
+  ExpectRect(inner->GetComponent<UiRect>()->screenRect(), {660, 315, 30, 30}, "inner");
+}
+
+TEST_F(UiLayout, ObjectScaleActsAboutThePivotAndCarriesToChildren) {
+  Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* panel = Make("Panel", &canvas->gameObject());
+  auto* pr = panel->AddComponent<UiRect>();
+  pr->sizeDelta = {400, 200};
+  panel->transform().SetLocalScale({0.5f, 0.5f, 1});
+  GameObject* child = MakeBox("Child", panel, {0, 0, 100, 100});
+  Step();
+  ExpectRect(pr->screenRect(), {540, 310, 200, 100}, "panel");
+  ExpectRect(child->GetComponent<UiRect>()->screenRect(), {540, 310, 50, 50}, "child");
+}
+
+TEST_F(UiLayout, WideScreenAnchorsToTheEdges) {
+  SetScreen(2560, 1080);
+  Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* corner = Make("Corner", &canvas->gameObject());
+  auto* r = corner->AddComponent<UiRect>();
+  r->anchorMin = r->anchorMax = r->pivot = Vec2(1, 1);
+  r->anchoredPosition = {-20, -20};
+  r->sizeDelta = {100, 60};
+  Step();
+  // 20 reference units from the top-right corner, at 1.5 pixels per unit.
+  ExpectRect(r->screenRect(), {2560 - 30 - 150, 1080 - 30 - 90, 150, 90}, "corner");
+}
+
+}  // namespace
+}  // namespace tf::test
