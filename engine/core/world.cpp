@@ -551,8 +551,10 @@ void World::PerformSceneLoad() {
     std::vector<GameObject*> old;
     for (GameObject* r : roots_)
       if (!r->persistent_) old.push_back(r);
+    unloadingScene_ = true;
     for (GameObject* r : old)
       if (!r->destroyed_) TearDown(*r);
+    unloadingScene_ = false;
     if (sceneSource_->LoadInto(*this, name)) activeScene_ = name;
     else log::Error("scene '" + name + "' failed to load");
   }

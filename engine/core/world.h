@@ -124,6 +124,8 @@ class World {
   int activeSceneIndex() const;
   /// Whether a load is requested for the end of this frame.
   bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
+  /// True while the world or the outgoing scene is being torn down (systems may skip exit events).
+  bool IsUnloading() const { return tearingDown_ || unloadingScene_; }
 
   // --- Systems and per-world state -----------------------------------------------------------
 
@@ -264,6 +266,7 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<StateBase>> states_;
   std::unordered_map<std::type_index, void*> services_;
   bool tearingDown_ = false;
+  bool unloadingScene_ = false;
 };
 
 /// Dense index of a component class for the world's type lookups.
