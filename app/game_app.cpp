@@ -1,18 +1,38 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sdl_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/settings_store.h"
+#include "engine/pointer/pointer_router.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_library.h"
+#include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/uidraw/ui_draw_system.h"
+#include "packages/coinstore/coin_store.h"
 
 namespace tf::app {
 namespace {
 
 constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+// The longest frame the window loop hands the world, so a stall (a dragged window) is one slow
+// frame rather than a jump.
+constexpr float kLongestWindowFrame = 0.1f;
+// Settings key of the focus rule; on by default: the game stops and mutes when it loses focus.
+constexpr std::string_view kPauseOnFocusLossKey = "PauseOnFocusLoss";
 
 std::filesystem::path ContentRoot(const Options& o) {
   return o.contentDir.empty() ? DefaultContentRoot() : std::filesystem::path(o.contentDir);
@@ -27,11 +47,72 @@ int CheckContent(const Options& options) {
   return errors == 0 ? 0 : 1;
 }
 
+/// Everything one run of the game owns, in the order it must be torn down (world first).
+struct Services {
+  SettingsStore settings;
+  CoinStore coins;
+  DataFolder folder;
+};
+
 int RunHeadless(World& world, const Options& options) {
   const float dt = options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) world.Step(dt);
   log::Info("headless run ended after " + std::to_string(world.time().frameCount()) + " frames, " +
             std::to_string(world.time().time()) + " s of game time");
+  return 0;
+}
+
+int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window) {
+  std::string error;
+  auto renderer = GlRenderer::Create(window, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "tidefang: %s\n", error.c_str());
+    return 1;
+  }
+  world.AddSystem<RenderSystem>(std::move(renderer));
+  world.AddSystem<UiDrawSystem>();
+  InputSystem& input = InputSystem::Of(world);
+  AudioSystem& audio = AudioSystem::Of(world);
+  if (auto device = SdlAudioDevice::Open()) audio.UseDevice(std::move(device));
+  else log::Warning("audio: no sound device; the game plays silently");
+
+  const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0;
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (window.HandleEvent(event)) continue;
+      input.HandleEvent(event);
+    }
+    if (window.quitRequested()) break;
+    const PixelSize size = window.drawableSize();
+    input.SetWindowSize(size.width, size.height);
+    input.ApplyCursorTo(window.sdlWindow());
+
+    const uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    if (options.fixedDt > 0) dt = options.fixedDt;
+    const bool paused = pauseOnFocusLoss && !window.focused();
+    audio.SetMuted(paused);
+    if (paused) {
+      // Out of focus the world stands still; the time scale is left as the game set it.
+      SDL_Delay(50);
+      input.ReleaseAll();
+      continue;
+    }
+    const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
+    if (lastFrame && !options.screenshot.empty()) {
+      const std::string path = options.screenshot;
+      RenderSystem::Of(world)->RequestCapture([path](const Bitmap& frameImage) {
+        if (SavePng(frameImage, path)) log::Info("screenshot saved to " + path);
+        else log::Error("cannot save the screenshot to " + path);
+      });
+    }
+    world.Step(std::min(dt, kLongestWindowFrame));
+    window.Present();
+  }
   return 0;
 }
 
@@ -47,25 +128,48 @@ int Run(const Options& options) {
   }
   log::Info("data folder: " + data.path.string());
 
-  SettingsStore settings;
-  settings.Open(data.path / "settings.db");  // logs and falls back to memory on failure
+  Services services;
+  services.settings.Open(data.path / "settings.db");  // logs and falls back to memory on failure
+  services.coins.Open(data.path / "coins.db");
+  services.folder.path = data.path;
 
-  World world(options.seed);
-  world.time().SetFixedDeltaTime(options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime);
-  world.SetService(&settings);
-  SceneLoader loader(world, ContentRoot(options));
-  world.SetSceneSource(&loader);
-  if (!loader.LoadSceneList()) return 1;
-
-  const std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
-  if (!world.LoadSceneNow(first)) {
-    std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());
-    return 1;
-  }
+  std::unique_ptr<Window> window;
   if (!options.headless) {
-    log::Warning("this build has no window yet; running headless");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "tidefang: cannot start the window system (%s); run with --headless\n", SDL_GetError());
+      return 1;
+    }
+    std::string error;
+    window = Window::Create(WindowOptions{}, &error);
+    if (!window) {
+      std::fprintf(stderr, "tidefang: %s\n", error.c_str());
+      SDL_Quit();
+      return 1;
+    }
   }
-  return RunHeadless(world, options);
+
+  int code = 0;
+  {
+    World world(options.seed);
+    world.time().SetFixedDeltaTime(options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime);
+    world.SetService(&services.settings);
+    world.SetService(&services.coins);
+    world.SetService(&services.folder);
+    SceneLoader loader(world, ContentRoot(options));
+    world.SetSceneSource(&loader);
+    world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
+    InstallPointerRouting(world);
+    if (!loader.LoadSceneList()) return 1;
+    const std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
+    if (!world.LoadSceneNow(first)) {
+      std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());
+      return 1;
+    }
+    code = window ? RunWindowed(world, options, services.settings, *window) : RunHeadless(world, options);
+  }
+  window.reset();
+  if (!options.headless) SDL_Quit();
+  return code;
 }
 
 }  // namespace tf::app

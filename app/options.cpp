@@ -14,6 +14,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--seed", out.seed, "Seed of the random source");
   cli.add_option("--data-dir", out.dataDir, "Folder for settings and saves (default: XDG data home)");
   cli.add_option("--content-dir", out.contentDir, "Folder of scenes, templates and asset recipes");
+  cli.add_option("--screenshot", out.screenshot, "Save the last frame of a windowed run as this PNG file");
   cli.add_flag("--check-content", out.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);

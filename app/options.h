@@ -16,6 +16,7 @@ struct Options {
   uint64_t seed = 1;
   std::string dataDir;
   std::string contentDir;
+  std::string screenshot;  // PNG of the last frame of a windowed run
 };
 
 /// Parses argv; prints help or an error and returns the exit code to use when the program

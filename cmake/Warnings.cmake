@@ -13,9 +13,18 @@ endfunction()
 
 # Links component libraries whole: their classes register by name from static initialisers, which
 # a plain static link would drop when nothing else references them (scenes name them as text).
+# The game library brings every engine and package library with it, whole, since its scenes name
+# their classes (a grid layout, a collider) that no game code references.
 function(tidefang_link_components target)
-  foreach(lib ${ARGN})
+  set(libs ${ARGN})
+  if("tf_game" IN_LIST libs OR "tf_app_lib" IN_LIST libs)
+    get_property(all GLOBAL PROPERTY TIDEFANG_COMPONENT_LIBRARIES)
+    list(APPEND libs ${all})
+    list(REMOVE_DUPLICATES libs)
+  endif()
+  foreach(lib ${libs})
     target_link_libraries(${target} PRIVATE ${lib})
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    # One option per library: CMake folds repeated identical options, which would unpair the switches.
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${lib}>,--no-whole-archive")
   endforeach()
 endfunction()

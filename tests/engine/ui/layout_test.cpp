@@ -106,3 +106,31 @@ TEST_F(UiLayout, WideScreenAnchorsToTheEdges) {
 
 }  // namespace
 }  // namespace tf::test
+
+#include "engine/ui/grid_layout.h"
+
+namespace tf::test {
+namespace {
+
+TEST(GridLayoutTest, CellsGoRowByRowFromTheTopLeftAroundTheCentre) {
+  World world;
+  GameObject* grid = world.CreateObject("grid");
+  GridLayout* layout = grid->AddComponent<GridLayout>();
+  layout->cellSize = {100, 50};
+  layout->spacing = {10, 20};
+  layout->columns = 3;
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(world.CreateObject("c" + std::to_string(i), grid));
+  cells[4]->SetActive(false);  // hidden cells take no place
+  layout->Arrange();
+  auto at = [&](int i) { return cells[static_cast<size_t>(i)]->GetComponent<UiRect>()->anchoredPosition; };
+  // 3 columns over 320 units (100 + 10 + 100 + 10 + 100), 2 rows over 120 (50 + 20 + 50).
+  EXPECT_EQ(at(0), Vec2(-110, 35));
+  EXPECT_EQ(at(2), Vec2(110, 35));
+  EXPECT_EQ(at(3), Vec2(-110, -35));
+  EXPECT_EQ(cells[0]->GetComponent<UiRect>()->sizeDelta, Vec2(100, 50));
+  EXPECT_EQ(cells[4]->GetComponent<UiRect>(), nullptr);
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -1,0 +1,100 @@
+#pragma once
+// The base of every 3D collider: the trigger switch, the centre offset, and the collision object it
+// keeps in the physics world while it is enabled on an active object. The layer is its object's.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/type_info.h"
+#include "engine/physics/physics_types.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace tf {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// The numbers that shape a collider; compared before every step so edits to fields take effect.
+using ShapeKey = std::array<float, 8>;
+
+class Collider : public Component {
+  TF_COMPONENT(Collider, Component)
+ public:
+  Collider();
+  ~Collider() override;
+  static void Describe(ClassBuilder<Collider>& b);
+
+  /// A trigger reports overlaps and stops nothing.
+  bool isTrigger = false;
+  /// Offset of the shape from the object's origin, in the object's local space.
+  Vec3 center{0};
+
+  /// The rigid body this collider moves with (on its object or an ancestor), or null.
+  Rigidbody* attachedRigidbody() const;
+  /// Whether the collider is in the simulation now (enabled, active object, valid fields).
+  bool InSimulation() const;
+  /// World-space bounds of the shape as the physics world holds it (zero when out of it).
+  void GetBounds(Vec3& min, Vec3& max) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  /// Builds the shape for a world scale; null with `why` filled when the fields are unusable.
+  virtual std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale, std::string& why) const = 0;
+  /// Fills the fields that shape the collider (unused slots stay 0).
+  virtual void FillShapeKey(ShapeKey& key) const = 0;
+  /// Offset of the shape's origin from the object's origin, local and unscaled.
+  virtual Vec3 ShapeOffset() const { return center; }
+  /// Whether the shape turns with the object (a controller's capsule stays upright).
+  virtual bool FollowsRotation() const { return true; }
+  /// Whether this is a character controller's capsule.
+  virtual bool IsController() const { return false; }
+  /// Exact test against a world-space sphere; the default uses the bounds.
+  virtual bool OverlapsSphere(const Vec3& c, float radius) const;
+  /// Exact ray test (unit `dir`) up to `maxT`: distance and surface normal of the entry point.
+  /// A ray starting inside the shape does not hit it. The default asks Bullet.
+  virtual bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const;
+  /// Appends the outline in world space.
+  virtual void AppendOutline(std::vector<DebugSegment>& out, const Color& color) const = 0;
+
+  /// Collision-object pose in world space (position of the shape's origin, rotation).
+  Vec3 shapePosition() const { return shapePosition_; }
+  Quat shapeRotation() const { return shapeRotation_; }
+  Vec3 builtScale() const { return builtScale_; }
+  btCollisionObject* collisionObject() const { return btObject_.get(); }
+
+ private:
+  friend class PhysicsWorld;
+  friend class ContactTracker;
+  friend class Rigidbody;
+  friend class CharacterController;
+
+  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<btCollisionObject> btObject_;  // a btRigidBody when it carries a Rigidbody
+  Rigidbody* body_ = nullptr;                     // the Rigidbody this collider is the body of
+  Rigidbody* attached_ = nullptr;                 // cached attachedRigidbody at the last build
+  PhysicsWorld* physics_ = nullptr;
+  int index_ = -1;    // slot in the physics world's collider list
+  uint32_t id_ = 0;   // never reused, names contact pairs
+  bool inWorld_ = false;
+  bool pendingBuild_ = false;  // enabled since the last step or query
+  bool rejected_ = false;  // invalid fields or pose, logged once until they change
+  uint32_t syncedVersion_ = 0;
+  ShapeKey builtKey_{};
+  Vec3 builtScale_{1};
+  bool builtTrigger_ = false;
+  int builtLayer_ = 0;
+  Vec3 stepVelocity_{0};  // a dynamic body's velocity as the step began (impact speeds)
+  Vec3 shapePosition_{0};
+  Quat shapeRotation_{1, 0, 0, 0};
+};
+
+}  // namespace tf

@@ -1,0 +1,47 @@
+#pragma once
+// The Bullet objects behind a PhysicsWorld (used inside engine/physics only).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace tf {
+
+namespace physics_detail {
+
+inline Collider* ColliderOf(const btBroadphaseProxy* p) {
+  const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+// A pair needs narrow-phase work only if it can report something: a trigger pair needs a moving
+// side (rigid body or controller); a solid pair needs a dynamic body (nothing else responds).
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const PhysicsWorld& physics) : physics_(physics) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    Collider* a = ColliderOf(p0);
+    Collider* b = ColliderOf(p1);
+    return a && b && physics_.NeedsPair(*a, *b);
+  }
+
+ private:
+  const PhysicsWorld& physics_;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Bullet {
+  explicit Bullet(const PhysicsWorld& physics) : filter(physics) {}
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  physics_detail::PairFilter filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+};
+
+}  // namespace tf

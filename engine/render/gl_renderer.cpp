@@ -1,0 +1,486 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_library.h"
+#include "engine/render/window.h"
+
+namespace tf {
+
+namespace {
+
+GLuint Compile(GLenum stage, const char* body, std::string* error) {
+  const GLuint s = glCreateShader(stage);
+  const char* sources[2] = {gl_shaders::kPrelude, body};
+  glShaderSource(s, 2, sources, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[2048] = {};
+    glGetShaderInfoLog(s, sizeof(info), nullptr, info);
+    if (error) *error = std::string("shader compile failed: ") + info;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// Squares a colour: the renderer's approximation of the sRGB-to-linear curve.
+Vec3 Linear(const Color& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
+
+void SetTextureParams(const Texture& t) {
+  const bool mips = t.mipmaps && t.filter == TextureFilter::Linear;
+  const GLint mag = t.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+  const GLint min = t.filter == TextureFilter::Nearest ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void ScissorTo(const Rect& r) {
+  glScissor(static_cast<GLint>(r.x + 0.5f), static_cast<GLint>(r.y + 0.5f), static_cast<GLsizei>(r.width + 0.5f),
+            static_cast<GLsizei>(r.height + 0.5f));
+}
+
+}  // namespace
+
+// A linked program and the uniform locations the renderer sets.
+struct GlRenderer::Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+
+  ~Program() {
+    if (id) glDeleteProgram(id);
+  }
+  bool Build(const char* vertex, const char* fragment, std::string* error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      return false;
+    }
+    id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char info[2048] = {};
+      glGetProgramInfoLog(id, sizeof(info), nullptr, info);
+      if (error) *error = std::string("shader link failed: ") + info;
+      return false;
+    }
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      char name[128] = {};
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(id, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+      uniforms[name] = glGetUniformLocation(id, name);
+    }
+    return true;
+  }
+  GLint operator[](const char* name) const {
+    auto it = uniforms.find(name);
+    return it == uniforms.end() ? -1 : it->second;
+  }
+};
+
+GlRenderer::GlRenderer(Window& window) : window_(window) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer(window));
+  if (!r->Init(error)) {
+    log::Error("OpenGL renderer: " + (error ? *error : std::string("initialisation failed")));
+    return nullptr;
+  }
+  return r;
+}
+
+bool GlRenderer::Init(std::string* error) {
+  mesh_ = std::make_unique<Program>();
+  sky_ = std::make_unique<Program>();
+  quad_ = std::make_unique<Program>();
+  line_ = std::make_unique<Program>();
+  if (!mesh_->Build(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, error) ||
+      !sky_->Build(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, error) ||
+      !quad_->Build(gl_shaders::kQuadVertex, gl_shaders::kQuadFragment, error) ||
+      !line_->Build(gl_shaders::kLineVertex, gl_shaders::kLineFragment, error))
+    return false;
+
+  glUseProgram(quad_->id);
+  for (int i = 0; i < QuadBatch::kMaxTextures; ++i) glUniform1i((*quad_)[("uTex" + std::to_string(i)).c_str()], i);
+  glUseProgram(mesh_->id);
+  glUniform1i((*mesh_)["uTexture"], 0);
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
+
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glGenBuffers(1, &quadEbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
+  const GLsizei qs = sizeof(QuadVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, textureSlot)));
+
+  glGenVertexArrays(1, &lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  const GLsizei ls = sizeof(LineVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ls, reinterpret_cast<void*>(offsetof(LineVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, ls, reinterpret_cast<void*>(offsetof(LineVertex, color)));
+  glBindVertexArray(0);
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glFrontFace(GL_CW);  // meshes wind clockwise seen from outside (left-handed convention)
+  GpuResource::SetTracked(true);
+  tracked_ = true;
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (tracked_) GpuResource::SetTracked(false);
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  const GLuint buffers[] = {instanceVbo_, quadVbo_, quadEbo_, lineVbo_};
+  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {emptyVao_, quadVao_, lineVao_};
+  glDeleteVertexArrays(3, vaos);
+}
+
+PixelSize GlRenderer::drawableSize() const { return window_.drawableSize(); }
+
+void GlRenderer::ReleaseDropped() {
+  released_.clear();
+  GpuResource::DrainReleased(released_);
+  for (uint64_t id : released_) {
+    if (auto m = meshes_.find(id); m != meshes_.end()) {
+      glDeleteVertexArrays(1, &m->second.vao);
+      glDeleteBuffers(1, &m->second.vbo);
+      glDeleteBuffers(1, &m->second.ebo);
+      meshes_.erase(m);
+    } else if (auto t = textures_.find(id); t != textures_.end()) {
+      glDeleteTextures(1, &t->second.id);
+      textures_.erase(t);
+    }
+  }
+}
+
+void GlRenderer::BeginFrame() {
+  stats_ = {};
+  ReleaseDropped();
+  const PixelSize size = drawableSize();
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::BeginCamera(const CameraView& view, const SceneLighting& lighting) {
+  CountCamera(view, lighting);
+  view_ = view;
+  lighting_ = lighting;
+  const Rect& r = view.pixelRect;
+  glViewport(static_cast<GLint>(r.x + 0.5f), static_cast<GLint>(r.y + 0.5f), static_cast<GLsizei>(r.width + 0.5f),
+             static_cast<GLsizei>(r.height + 0.5f));
+  glEnable(GL_SCISSOR_TEST);
+  ScissorTo(r);
+  glDepthMask(GL_TRUE);
+
+  const RenderSettings& s = lighting.settings;
+  const bool sky = DrawsSky(view, lighting);
+  GLbitfield clear = 0;
+  switch (view.clearFlags) {
+    case CameraClearFlags::Skybox:
+      clear = GL_DEPTH_BUFFER_BIT | (sky ? 0 : GL_COLOR_BUFFER_BIT);
+      break;
+    case CameraClearFlags::SolidColor:
+      clear = GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT;
+      break;
+    case CameraClearFlags::DepthOnly:
+      clear = GL_DEPTH_BUFFER_BIT;
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+  if (clear) glClear(clear);
+
+  if (sky) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_->id);
+    glUniformMatrix4fv((*sky_)["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(view.viewProjection)));
+    const Color& bottom = s.sky == SkyMode::Color ? s.skyTop : s.skyBottom;
+    glUniform3f((*sky_)["uTop"], s.skyTop.r, s.skyTop.g, s.skyTop.b);
+    glUniform3f((*sky_)["uBottom"], bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  if (g.version == mesh.version()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei vs = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  for (GLuint a = 4; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.version = mesh.version();
+  return g;
+}
+
+unsigned GlRenderer::Upload(const Texture& texture) {
+  GpuTexture& g = textures_[texture.id()];
+  if (g.version == texture.version()) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  const Bitmap& img = texture.image();
+  // Rows go in bottom-up so that uv (0,0) is the image's bottom-left corner.
+  const size_t row = static_cast<size_t>(img.width) * 4;
+  scratch_.resize(row * static_cast<size_t>(img.height));
+  for (int y = 0; y < img.height; ++y)
+    std::memcpy(&scratch_[row * static_cast<size_t>(y)], &img.pixels[row * static_cast<size_t>(img.height - 1 - y)], row);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+  SetTextureParams(texture);
+  if (texture.mipmaps && texture.filter == TextureFilter::Linear) glGenerateMipmap(GL_TEXTURE_2D);
+  g.version = texture.version();
+  return g.id;
+}
+
+void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<const MeshBatch> batches) {
+  CountMeshes(batches);
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t bytes = instances.size() * sizeof(MeshInstance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+
+  const RenderSettings& s = lighting_.settings;
+  const Program& p = *mesh_;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
+  glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(view_.position));
+  glUniform3fv(p["uLightDir"], 1, glm::value_ptr(lighting_.lightDirection));
+  const Vec3 light = Linear(lighting_.lightColor);
+  glUniform3fv(p["uLightColor"], 1, glm::value_ptr(light));
+  const Vec3 ambient = Linear(s.ambientLight);
+  const Vec3 ambientSky = ambient * 1.15f, ambientGround = ambient * 0.6f;
+  glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(ambientSky));
+  glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
+  const Vec3 fog = Linear(s.fogColor);
+  glUniform3fv(p["uFogColor"], 1, glm::value_ptr(fog));
+  glUniform1f(p["uFogDensity"], s.fog ? std::max(0.0f, s.fogDensity) : 0.0f);
+  const GLint tilingLoc = p["uTiling"], unlitLoc = p["uUnlit"];
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  bool blending = false;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  const GLsizei is = sizeof(MeshInstance);
+  for (const MeshBatch& b : batches) {
+    if (!b.mesh || b.instanceCount == 0 || b.mesh->indices.empty()) continue;
+    if (b.transparent != blending) {
+      blending = b.transparent;
+      if (blending) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+      }
+    }
+    const GpuMesh& g = Upload(*b.mesh);
+    glBindTexture(GL_TEXTURE_2D, Upload(b.texture ? *b.texture : *TextureLibrary::White()));
+    glUniform2f(tilingLoc, b.tiling.x, b.tiling.y);
+    glUniform1f(unlitLoc, b.unlit ? 1.0f : 0.0f);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // No base-instance in ES 3.0: point the instance attributes at this batch's slice instead.
+    const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, is,
+                            reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(base + offsetof(MeshInstance, emission)));
+    const SubMesh sm = b.mesh->GetSubMesh(b.submesh);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(sm.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const QuadBatch> batches,
+                           const Mat4& viewProjection, bool depthTest) {
+  CountQuads(vertices, batches);
+  if (vertices.size() < 4) return;
+  const size_t quads = vertices.size() / 4;
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  const size_t bytes = vertices.size() * sizeof(QuadVertex);
+  if (bytes > quadVertexCapacity_) quadVertexCapacity_ = bytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadVertexCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  if (quads > quadIndexQuads_) {
+    quadIndexQuads_ = std::max<size_t>(quads * 2, 1024);
+    std::vector<uint32_t> idx;
+    idx.reserve(quadIndexQuads_ * 6);
+    for (uint32_t q = 0; q < quadIndexQuads_; ++q)
+      for (uint32_t k : {0U, 1U, 2U, 0U, 2U, 3U}) idx.push_back(q * 4 + k);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  }
+
+  glUseProgram(quad_->id);
+  glUniformMatrix4fv((*quad_)["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glDisable(GL_CULL_FACE);
+  if (depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const bool cameraScissor = depthTest;  // sprites stay inside their camera's rect
+  for (const QuadBatch& b : batches) {
+    if (b.quadCount == 0) continue;
+    for (int i = 0; i < b.textureCount; ++i) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, Upload(b.textures[i] ? *b.textures[i] : *TextureLibrary::White()));
+    }
+    if (b.scissor) {
+      glEnable(GL_SCISSOR_TEST);
+      ScissorTo(b.scissorRect);
+    } else if (!cameraScissor) {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+  }
+  if (cameraScissor) ScissorTo(view_.pixelRect);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawLines(std::span<const LineVertex> vertices) {
+  CountLines(vertices);
+  if (vertices.size() < 2) return;
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  const size_t bytes = vertices.size() * sizeof(LineVertex);
+  if (bytes > lineCapacity_) lineCapacity_ = bytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  glUseProgram(line_->id);
+  glUniformMatrix4fv((*line_)["uViewProj"], 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 2 * 2));
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::BeginOverlay() {
+  const PixelSize size = drawableSize();
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::CaptureFrame(Bitmap& out) {
+  const PixelSize size = drawableSize();
+  if (size.width <= 0 || size.height <= 0) return false;
+  out.width = size.width;
+  out.height = size.height;
+  out.pixels.resize(static_cast<size_t>(size.width) * size.height * 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.FlipVertically();
+  // The picture is what the screen shows: opaque, whatever the surface kept in its alpha.
+  for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+  return true;
+}
+
+}  // namespace tf

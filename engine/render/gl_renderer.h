@@ -1,0 +1,70 @@
+#pragma once
+// The OpenGL renderer (3.3 core through libepoxy, ES 3.0 compatible subset): instanced lit meshes,
+// a gradient sky, blended quads with up to eight textures per draw, lines, and frame capture.
+// Meshes and textures are uploaded on first use and again when their version changes.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace tf {
+
+class Window;
+
+class GlRenderer final : public Renderer {
+ public:
+  /// A renderer drawing into `window` (its context must be current and outlive the renderer);
+  /// null with `error` set when the shaders cannot be built.
+  static std::unique_ptr<GlRenderer> Create(Window& window, std::string* error);
+  ~GlRenderer() override;
+
+  PixelSize drawableSize() const override;
+  void BeginFrame() override;
+  void BeginCamera(const CameraView& view, const SceneLighting& lighting) override;
+  void DrawMeshes(std::span<const MeshInstance> instances, std::span<const MeshBatch> batches) override;
+  void DrawQuads(std::span<const QuadVertex> vertices, std::span<const QuadBatch> batches, const Mat4& viewProjection,
+                 bool depthTest) override;
+  void DrawLines(std::span<const LineVertex> vertices) override;
+  void BeginOverlay() override;
+  bool CaptureFrame(Bitmap& out) override;
+
+  struct Program;
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    uint32_t version = 0;
+  };
+  struct GpuTexture {
+    unsigned id = 0;
+    uint32_t version = 0;
+  };
+
+  explicit GlRenderer(Window& window);
+  bool Init(std::string* error);
+  const GpuMesh& Upload(const Mesh& mesh);
+  unsigned Upload(const Texture& texture);
+  void ReleaseDropped();
+
+  Window& window_;
+  std::unique_ptr<Program> mesh_, sky_, quad_, line_;
+  unsigned emptyVao_ = 0;
+  unsigned instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  unsigned quadVao_ = 0, quadVbo_ = 0, quadEbo_ = 0;
+  size_t quadVertexCapacity_ = 0, quadIndexQuads_ = 0;
+  unsigned lineVao_ = 0, lineVbo_ = 0;
+  size_t lineCapacity_ = 0;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuTexture> textures_;
+  std::vector<uint64_t> released_;
+  std::vector<uint8_t> scratch_;
+  bool tracked_ = false;
+  CameraView view_;
+  SceneLighting lighting_;
+};
+
+}  // namespace tf

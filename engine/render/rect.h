@@ -1,0 +1,24 @@
+#pragma once
+// An axis-aligned rectangle. In screen space the origin is the bottom-left pixel and y grows up.
+
+#include "engine/core/math.h"
+
+namespace tf {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+
+  Vec2 min() const { return {x, y}; }
+  Vec2 max() const { return {x + width, y + height}; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  bool operator==(const Rect&) const = default;
+};
+
+/// Integer size in pixels.
+struct PixelSize {
+  int width = 0, height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+}  // namespace tf

@@ -1,0 +1,73 @@
+#pragma once
+// Draws a world each frame: every enabled camera in ascending depth, each with the world's mesh
+// renderers (frustum-culled, instanced by mesh, submesh and texture), then its sprites (sorted by
+// sortingOrder, then farthest first), then the debug lines. 2D drawing (UI, overlay) comes after,
+// from systems ordered after this one, through Canvas2D. Screen captures are taken at the end of
+// the frame, so they include the 2D layer.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/quad_batcher.h"
+#include "engine/render/renderer.h"
+
+namespace tf {
+
+class Camera;
+class SpriteRenderer;
+class World;
+struct Material;
+
+class RenderSystem final : public EngineSystem {
+ public:
+  /// After animation and gameplay systems; 2D systems use a higher order to draw on top.
+  static constexpr int kOrder = 1000;
+
+  explicit RenderSystem(std::unique_ptr<Renderer> renderer);
+  /// The world's render system, or null.
+  static RenderSystem* Of(const World& world);
+
+  int Order() const override { return kOrder; }
+  void Render(World& world) override;
+  void EndFrame(World& world) override;
+
+  Renderer& renderer() { return *renderer_; }
+  const RenderStats& stats() const { return renderer_->stats(); }
+  /// Calls `done` with this frame's picture (RGBA8, top row first) at the end of the frame.
+  void RequestCapture(std::function<void(const Bitmap&)> done);
+
+ private:
+  struct DrawItem {
+    const Mesh* mesh;
+    const Texture* texture;
+    const Material* material;
+    const Mat4* model;
+    float distance;
+    int submesh;
+    bool transparent;
+  };
+  struct SpriteItem {
+    SpriteRenderer* sprite;
+    const Texture* texture;
+    float distance;
+    uint32_t sequence;
+  };
+
+  void DrawCamera(World& world, Camera& camera, const SceneLighting& lighting);
+  void CollectMeshes(World& world, const Camera& camera, const CameraView& view);
+  void DrawSprites(World& world, const Camera& camera, const CameraView& view);
+
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<Camera*> cameras_;
+  std::vector<DrawItem> items_;
+  std::vector<MeshInstance> instances_;
+  std::vector<MeshBatch> batches_;
+  std::vector<SpriteItem> sprites_;
+  QuadBatcher spriteQuads_;
+  std::vector<std::function<void(const Bitmap&)>> captures_;
+  Bitmap captureImage_;
+};
+
+}  // namespace tf

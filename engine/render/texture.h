@@ -1,0 +1,39 @@
+#pragma once
+// Textures: an image plus sampling options, shared by materials, sprites and the 2D batcher.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/gpu_resource.h"
+#include "engine/render/bitmap.h"
+
+namespace tf {
+
+enum class TextureFilter { Linear, Nearest };
+enum class TextureWrap { Repeat, Clamp };
+
+class Texture final : public GpuResource {
+ public:
+  /// A texture over `image` (rows top-down; uv (0,0) is the image's bottom-left corner).
+  static std::shared_ptr<Texture> Create(Bitmap image, std::string name = {});
+
+  const std::string& name() const { return name_; }
+  const Bitmap& image() const { return image_; }
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  /// Replaces the pixels (font atlases, downloaded images); the renderer uploads again.
+  void SetImage(Bitmap image);
+
+  TextureFilter filter = TextureFilter::Linear;
+  TextureWrap wrap = TextureWrap::Repeat;
+  bool mipmaps = true;
+  /// True for the magenta stand-in of a texture that could not be loaded.
+  bool isFallback = false;
+
+ private:
+  Texture(Bitmap image, std::string name) : name_(std::move(name)), image_(std::move(image)) {}
+  std::string name_;
+  Bitmap image_;
+};
+
+}  // namespace tf

@@ -1,0 +1,39 @@
+#pragma once
+// Draws the UI's draw list (canvases and the overlay) with the renderer's 2D batcher, after the
+// cameras: uploads the UI's atlas pages as textures (again whenever a page changes) and resolves
+// asset textures by name.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/canvas2d.h"
+
+namespace tf {
+
+class Texture;
+
+class UiDrawSystem final : public EngineSystem {
+ public:
+  /// After the render system draws the cameras.
+  static constexpr int kOrder = 1100;
+  int Order() const override { return kOrder; }
+  void Render(World& world) override;
+
+  /// Quads handed to the batcher in the last frame (each UI triangle is one quad).
+  size_t lastQuadCount() const { return lastQuads_; }
+
+ private:
+  struct PageTexture {
+    std::shared_ptr<Texture> texture;
+    uint64_t version = ~0ull;
+  };
+  const Texture* TextureFor(World& world, uint32_t key);
+
+  Canvas2D canvas_;
+  std::unordered_map<uint32_t, PageTexture> pages_;
+  size_t lastQuads_ = 0;
+};
+
+}  // namespace tf

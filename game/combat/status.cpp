@@ -1,0 +1,315 @@
+#include "game/combat/status.h"
+
+#include <algorithm>
+
+#include "engine/core/component_registration.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/primitive_colliders.h"
+#include "game/creatures/ai_set.h"
+#include "game/quest/quest_manager.h"
+#include "game/shell/settings_keys.h"
+#include "game/util/ui_glue.h"
+#include "packages/touchcontrols/touch_input.h"
+
+namespace tf::game {
+
+TF_REGISTER_COMPONENT(StatusC);
+
+namespace {
+
+// Components that arrive with later work are looked up by class name, so each step that drives
+// one starts working as soon as its class is registered; until then the lookups find nothing.
+constexpr std::string_view kPatrolClass = "PatrollingAiC";
+constexpr std::string_view kFollowPlayerClass = "FollowPlayer";
+constexpr std::string_view kMinimapMarkerClass = "MinimapMarker";
+constexpr std::string_view kCharacterMotorClass = "CharacterMotor";
+constexpr std::string_view kAnimatorClass = "Animator";
+constexpr std::string_view kHealthBarPanelClass = "HealthBarPanel";
+constexpr std::string_view kGamePlayClass = "GamePlay";
+
+constexpr Color kGreen{0, 1, 0, 1};
+
+const TypeInfo* ClassNamed(std::string_view name) { return TypeRegistry::Get().Find(name); }
+
+Component* OnObject(const GameObject& object, std::string_view className) {
+  const TypeInfo* type = ClassNamed(className);
+  return type ? object.GetComponent(*type) : nullptr;
+}
+
+void Disable(Component* c) {
+  if (c) c->SetEnabled(false);
+}
+
+// The minimap marker of a character sits among its children; it is hidden when one exists on
+// the character's tree (below or above it).
+void HideMinimapMarker(const GameObject& object, bool searchChildren) {
+  const TypeInfo* type = ClassNamed(kMinimapMarkerClass);
+  if (!type) return;
+  const bool present = object.GetComponentInParent(*type) != nullptr ||
+                       (searchChildren && object.GetComponentInChildren(*type, true) != nullptr);
+  if (!present) return;
+  if (Component* marker = object.GetComponentInChildren(*type, false)) marker->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+void StatusC::elem::Describe(RecordBuilder<elem>& b) {
+  b.Field("elementName", &elem::elementName).Field("effective", &elem::effective);
+}
+
+std::vector<StatusC::elem> StatusC::DefaultElements() {
+  std::vector<elem> out;
+  for (const char* name : EnumNames<Elementala>::kNames) out.push_back({name, 100});
+  return out;
+}
+
+void StatusC::Describe(ClassBuilder<StatusC>& b) {
+  b.Field("characterName", &StatusC::characterName)
+      .Field("level", &StatusC::level)
+      .Field("atk", &StatusC::atk)
+      .Field("matk", &StatusC::matk)
+      .Field("def", &StatusC::def)
+      .Field("mdef", &StatusC::mdef)
+      .Field("exp", &StatusC::exp)
+      .Field("maxExp", &StatusC::maxExp)
+      .Field("maxHealth", &StatusC::maxHealth)
+      .Field("health", &StatusC::health)
+      .Field("maxMana", &StatusC::maxMana)
+      .Field("mana", &StatusC::mana)
+      .Field("dead", &StatusC::dead)
+      .Field("immortal", &StatusC::immortal)
+      .Field("mainModel", &StatusC::mainModel)
+      .Field("addAtk", &StatusC::addAtk)
+      .Field("addMatk", &StatusC::addMatk)
+      .Field("addDef", &StatusC::addDef)
+      .Field("addMdef", &StatusC::addMdef)
+      .Field("deathBody", &StatusC::deathBody)
+      .Field("spawnPointName", &StatusC::spawnPointName)
+      .Field("buffAtk", &StatusC::buffAtk)
+      .Field("buffDef", &StatusC::buffDef)
+      .Field("buffMatk", &StatusC::buffMatk)
+      .Field("buffMdef", &StatusC::buffMdef)
+      .Field("weaponAtk", &StatusC::weaponAtk)
+      .Field("weaponMatk", &StatusC::weaponMatk)
+      .Field("silence", &StatusC::silence)
+      .Field("freeze", &StatusC::freeze)
+      .Field("dodge", &StatusC::dodge)
+      .Field("elementEffective", &StatusC::elementEffective)
+      .Field("statusResist", &StatusC::statusResist)
+      .Field("eqResist", &StatusC::eqResist)
+      .Field("totalResist", &StatusC::totalResist)
+      .Field("hiddenStatus", &StatusC::hiddenStatus)
+      .Field("useMecanim", &StatusC::useMecanim)
+      .Field("sendMsgWhenDead", &StatusC::sendMsgWhenDead);
+  b.Message("Death", &StatusC::Death).Message("gainEXP", &StatusC::gainEXP);
+}
+
+void StatusC::Start() {
+  CalculateStatus();
+  Quest = QuestManager::ins(world());
+  if (const TypeInfo* gamePlay = ClassNamed(kGamePlayClass)) manager = world().FindObjectOfType(*gamePlay, false);
+  player = world().FindWithTag("Player");
+}
+
+void StatusC::OnDisable() {
+  if (gameObject().IsDestroyRequested()) return;  // a character on its way out keeps its tree as is
+  HideMinimapMarker(gameObject(), false);
+}
+
+void StatusC::CalculateStatus() {
+  addAtk = atk + buffAtk + weaponAtk;
+  addMatk = matk + buffMatk + weaponMatk;
+  health = std::min(health, maxHealth);
+  mana = std::min(mana, static_cast<float>(maxMana));
+  totalResist.poisonResist = statusResist.poisonResist + eqResist.poisonResist;
+  totalResist.silenceResist = statusResist.silenceResist + eqResist.silenceResist;
+  totalResist.webResist = statusResist.webResist + eqResist.webResist;
+  totalResist.stunResist = statusResist.stunResist + eqResist.stunResist;
+}
+
+std::string StatusC::OnDamage(int32_t amount, Elementala element) {
+  return TakeHit(amount, element, def + addDef + buffDef, false);
+}
+
+std::string StatusC::OnMagicDamage(int32_t amount, Elementala element) {
+  return TakeHit(amount, element, mdef + addMdef + buffMdef, true);
+}
+
+std::string StatusC::TakeHit(int32_t amount, Elementala element, int32_t defence, bool magic) {
+  if (dead) return std::to_string(amount);
+  if (dodge) return "Evaded";
+  if (immortal) return "Invulnerable";
+  if (hiddenStatus.autoGuard >= 1 && world().random().Range(0, 100) <= hiddenStatus.autoGuard) return "Guard";
+
+  // 64-bit so that a huge hit times a large percentage cannot overflow.
+  const int64_t percentOfHit = (static_cast<int64_t>(amount) - defence) * Effectiveness(element);
+  const int32_t damage =
+      percentOfHit >= 100 ? static_cast<int32_t>(std::min<int64_t>(percentOfHit / 100, INT32_MAX)) : 1;
+
+  const int64_t left = static_cast<int64_t>(health) - damage;
+  health = left <= 0 ? 0 : static_cast<int32_t>(left);
+  if (left <= 0) {
+    dead = true;
+    if (magic) SetEnabled(false);
+    Death();
+  }
+  return std::to_string(damage);
+}
+
+int32_t StatusC::Effectiveness(Elementala element) const {
+  const auto index = static_cast<int32_t>(element);
+  if (index < 0 || index >= static_cast<int32_t>(elementEffective.size())) {
+    log::Warning("StatusC '" + gameObject().name() + "': no effectiveness entry for element " +
+                 std::to_string(index) + "; taking the hit at 100 %");
+    return 100;
+  }
+  return elementEffective[static_cast<size_t>(index)].effective;
+}
+
+void StatusC::Heal(int32_t hp, int32_t mp) {
+  health = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(health) + hp, maxHealth));
+  mana = std::min(mana + static_cast<float>(mp), static_cast<float>(maxMana));
+}
+
+void StatusC::gainEXP(int32_t gain) {
+  exp += gain;
+  RefreshExpDisplay();
+  if (PopUpTemplate()) ShowPopUp(std::to_string(gain), kGreen);
+  if (exp >= maxExp) StartRoutine(LevelUp(exp - maxExp));
+}
+
+Routine StatusC::LevelUp(int32_t remainingEXP) {
+  level += 1;
+  exp = remainingEXP;
+  maxExp += 125;
+  maxHealth += 5;
+  maxMana += 5;
+
+  Settings settings = Settings::Of(world());
+  settings.Set(keys::Level, level);
+  settings.Set(keys::HP, maxHealth);
+  settings.Set(keys::MP, maxMana);
+  settings.Set(keys::Exp, exp);
+  settings.Set(keys::MaxExp, maxExp);
+
+  health = maxHealth;
+  mana = static_cast<float>(maxMana);
+
+  if (PopUpTemplate()) {
+    co_await WaitForSeconds{1.5};
+    ShowPopUp("Level Up +1", kGreen);
+    co_await WaitForSeconds{1.5};
+    ShowPopUp("Health +5", kGreen);
+    co_await WaitForSeconds{1.5};
+    ShowPopUp("Stamina +2", kGreen);
+  }
+  RefreshExpDisplay();
+}
+
+QuestManager* StatusC::QuestController() {
+  if (!Quest) Quest = QuestManager::ins(world());
+  return Quest.Get();
+}
+
+void StatusC::Death() {
+  GameObject& self = gameObject();
+  if (!sendMsgWhenDead.empty()) self.SendMessage(sendMsgWhenDead);
+
+  QuestManager* quest = QuestController();
+  const bool isPlayer = self.CompareTag("Player");
+  if (isPlayer) DeathOfPlayer(quest);
+  else if (self.CompareTag("Enemy")) DeathOfEnemy(quest);
+
+  if (useMecanim) {
+    const TypeInfo* animatorType = ClassNamed(kAnimatorClass);
+    if (Component* animator = animatorType ? self.GetComponentInChildren(*animatorType, true) : nullptr) {
+      // TODO(animation): set the trigger "isDead" on the character's animation state machine.
+      (void)animator;
+    }
+    if (isPlayer) {
+      if (!quest) log::Warning("StatusC: the player died without a quest controller; no failure shown");
+      else if (!quest->isCompleted) quest->QuestFail();
+    } else {
+      world().Destroy(&self, 2);
+    }
+  } else if (deathBody) {
+    world().Instantiate(deathBody, self.transform().position(), self.transform().rotation());
+    world().Destroy(&self);
+  }
+}
+
+void StatusC::DeathOfPlayer(QuestManager* quest) {
+  if (quest) SetInteractable(quest->pauseBtn, false);
+  touch::TouchInput::SetCursorLock(world(), false);
+  if (Component* panel = OnObject(gameObject(), kHealthBarPanelClass)) {
+    // TODO(health-bar panel): fill 0 and health text "" once the panel exists.
+    (void)panel;
+  }
+}
+
+void StatusC::DeathOfEnemy(QuestManager* quest) {
+  GameObject& self = gameObject();
+  HideMinimapMarker(self, true);
+  if (AIsetC* ai = GetComponent<AIsetC>()) {
+    ai->SetEnabled(false);
+    // The AI's health canvas and the audio source on it are switched off here once the AI has them.
+  }
+  Disable(GetComponent<BoxCollider>());
+  Disable(OnObject(self, kPatrolClass));
+
+  if (quest) CountKill(*quest);
+
+  if (Component* motor = OnObject(self, kCharacterMotorClass)) {
+    // TODO(character motor): gravity 10 and maximum fall speed 25, so the body sinks.
+    (void)motor;
+  }
+
+  if (!quest) {
+    log::Warning("StatusC: enemy '" + self.name() + "' died without a quest controller; no kill, score or experience");
+    SetEnabled(false);
+    return;
+  }
+  quest->currentScore += world().random().Range(75, 150);
+  quest->GainExp(world().random().Range(40, 120));
+  SetEnabled(false);
+  quest->CheckQuestProgress();
+}
+
+void StatusC::CountKill(QuestManager& quest) {
+  if (!quest.CountKill(gameObject().name())) return;
+  // In the captive quest every spider killed sets the captive (the quest content's first child)
+  // following the player.
+  constexpr int kCaptiveQuest = 7;
+  if (quest.currentQuest != kCaptiveQuest) return;
+  if (quest.Quest.size() <= static_cast<size_t>(kCaptiveQuest)) {
+    log::Warning("StatusC: the quest table has no captive quest entry");
+    return;
+  }
+  GameObject* content = quest.Quest[kCaptiveQuest].Level.Get();
+  if (!content || content->transform().ChildCount() == 0) return;
+  if (Component* follow = OnObject(*content->transform().GetChild(0), kFollowPlayerClass)) follow->SetEnabled(true);
+}
+
+GameObject* StatusC::PopUpTemplate() const {
+  // TODO(GamePlay): the trigger handler's PopUpsPrefab; null until that class exists.
+  return nullptr;
+}
+
+void StatusC::ShowPopUp(std::string_view text, const Color& colour) {
+  GameObject* templ = PopUpTemplate();
+  if (!templ) return;
+  world().Instantiate(*templ, transform().position(), Quat(1, 0, 0, 0));
+  // TODO(pop-up text): give the pop-up `text` in `colour` once the kit's pop-up component exists.
+  (void)text;
+  (void)colour;
+}
+
+void StatusC::RefreshExpDisplay() {
+  if (Component* panel = OnObject(gameObject(), kHealthBarPanelClass)) {
+    // TODO(health-bar panel): refresh its experience bar once the panel exists.
+    (void)panel;
+  }
+}
+
+}  // namespace tf::game

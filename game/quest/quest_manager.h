@@ -1,0 +1,97 @@
+#pragma once
+// The quest controller of the gameplay scene: picks quest or free mode, places and dresses the
+// player, types the briefing, runs the counters and the countdown, and ends the quest with success
+// (coins, stars, progress saved) or failure (an offer, then the failure screen).
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/quest/quests.h"
+
+namespace tf {
+class Text;
+class Button;
+}  // namespace tf
+
+namespace tf::game {
+
+class StatusC;
+
+class QuestManager : public Component {
+  TF_COMPONENT(QuestManager, Component)
+ public:
+  /// The controller of the loaded gameplay scene (per world), or null.
+  static QuestManager* ins(World& world);
+
+  // Scene data.
+  std::vector<ObjectRef> Player;
+  std::vector<Quests> Quest;
+  std::vector<CutSceneInfo> CutScenes;
+  std::vector<ObjectRef> Fishes;
+  std::vector<ObjectRef> Friends;
+  ObjectRef PlayerSkin;  // body mesh: material 0 body, material 1 hair
+  ObjectRef BikiniSkin;  // costume mesh
+  std::vector<AssetRef> PlayerTextures, HairTextures, BikiniTextures;
+  std::vector<ObjectRef> Glasses, Hats;
+  ObjectRef InstructionPanel, QuestPanel, SuccessPanel, QuestEndPanel, FailurePanel;
+  ObjectRef RevivePanel, ResetTimePnl;
+  ObjectRef killsPnl, EatsPnl, TargetPnl, TimePnl;
+  ObjectRef pausePanel, mapPnl, GameBtns, TutorialPnl;
+  ObjectRef MainCanvas, PopUpCanvas, IAPCanvas;
+  ObjectRef MainCam;
+  ObjectRef FreeMode;
+  Ref<Text> QuestDiscription, InstructionalDiscription, CutSceneText;
+  Ref<Text> C_Kills, C_Eats, C_Target, C_Time;
+  Ref<Text> CurrentScore, scoreOnSuccess, scoreOnFail;
+  Ref<Button> pauseBtn, resumeBtn, nextLevelBtn, EnergyBallAttackBtn, DblRwrd;
+  bool TestingMode = false;
+  int32_t ForLevel = 0;
+
+  // Run-time state.
+  int32_t currentQuest = 0;
+  int32_t enemyDead = 0, eatCount = 0, objectDestroyed = 0, checkPoints = 0;
+  int32_t currentScore = 0;
+  float timeLeft = 30;
+  bool pauseTime = true;
+  bool OkPressed = false;
+  bool temp = false;
+  bool isCompleted = false;
+  bool Failed = false;
+  bool isFreeModeActive = false;
+  int32_t currentPlayer = 0;
+  int32_t textureValue = 0;
+  Ref<StatusC> status;
+  bool inCutScene = false;
+
+  static void Describe(ClassBuilder<QuestManager>& b);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  Routine loadQuest(int i);
+  void StartGame();
+  void CheckQuestProgress();
+  Routine wait(float x);
+  void QuestCompleted();
+  void QuestFail();
+  void NextQuest();
+  void RetryQuest();
+  void saveData();
+  void GainExp(int32_t exp);
+  void TagPlayer(bool val);
+  /// Counts a kill of an enemy named `name` by the running quest's filter; true when counted.
+  bool CountKill(const std::string& name);
+
+  /// The countdown text for `seconds` left ("02:05"; the leading "0" is always written).
+  static std::string TimeText(float seconds);
+  /// Whether the quest at `questIndex` counts the kill of an object named `name`.
+  static bool KillCounts(int questIndex, const std::string& name);
+
+ private:
+  void deactiveUI();
+  GameObject* PlayerObject() const;
+};
+
+}  // namespace tf::game

@@ -1,0 +1,41 @@
+#pragma once
+// The first-run tutorial on the tutorial panel: shows the controls one step at a time and, when
+// finished or skipped, marks the tutorial done and reloads the gameplay scene through "Loading".
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace tf::game {
+
+/// One tutorial step.
+struct BtnsInfo {
+  ObjectRef Obj;           // the control being introduced; once shown it stays shown
+  ObjectRef animatedHand;  // a pointing hand
+  ObjectRef infoTxt;       // the step's text object
+  std::string info;
+  static void Describe(RecordBuilder<BtnsInfo>& b);
+};
+
+class Tutorial : public Component {
+  TF_COMPONENT(Tutorial, Component)
+ public:
+  std::vector<BtnsInfo> ins = std::vector<BtnsInfo>(5);
+  ObjectRef Nextbtn;
+  ObjectRef InfoPnl;
+  int32_t x = 0;
+  // Laid out in the scene; no step fills them.
+  ObjectRef DialoguesPnl, DialogueBox;
+
+  static void Describe(ClassBuilder<Tutorial>& b);
+  void Start() override;
+  void TutInfo(int32_t a);
+  void Next();
+  void SkipTutorial();
+
+ private:
+  void Finish();
+};
+
+}  // namespace tf::game

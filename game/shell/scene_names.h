@@ -1,0 +1,11 @@
+#pragma once
+// Names of the scenes the shell moves between (the scene list in content/scenes.json).
+
+#include <string_view>
+
+namespace tf::game::scenes {
+inline constexpr std::string_view MainMenu = "MainMenu";
+inline constexpr std::string_view Loading = "Loading";
+inline constexpr std::string_view GamePlay = "GamePlay";
+inline constexpr std::string_view LevelSelection = "LevelSelection";
+}  // namespace tf::game::scenes

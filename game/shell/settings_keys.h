@@ -1,0 +1,99 @@
+#pragma once
+// Every key of the settings store the game uses, with its type and the value read when it was
+// never written. Code names keys only through these constants; no key text is written twice.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tf {
+class SettingsStore;
+class World;
+}  // namespace tf
+
+namespace tf::game {
+
+/// A whole-number key with its read default.
+struct IntKey {
+  std::string_view name;
+  int32_t fallback;
+};
+/// A float key with its read default.
+struct FloatKey {
+  std::string_view name;
+  float fallback;
+};
+/// A text key with its read default.
+struct TextKey {
+  std::string_view name;
+  std::string_view fallback;
+};
+/// A family of keys made of a prefix and a number ("ID_" + 3); each member reads as `fallback`.
+struct IntKeyFamily {
+  std::string_view prefix;
+  int32_t fallback;
+  IntKey operator()(int n) const;
+};
+struct TextKeyFamily {
+  std::string_view prefix;
+  std::string_view fallback;
+  TextKey operator()(int n) const;
+};
+
+namespace keys {
+inline constexpr IntKey CurrentLevel{"CurrentLevel", 0};
+inline constexpr IntKey Complete{"Complete", 0};
+inline constexpr IntKey Tutorial{"Tutorial", 0};
+inline constexpr IntKey FreeMode{"FreeMode", 0};
+inline constexpr IntKey SetTexture{"setTexture", 0};
+inline constexpr IntKey SetGlasses{"setGlasses", 0};
+inline constexpr IntKey SetHat{"setHat", 0};
+inline constexpr IntKey PlayerNo{"PlayerNo", 0};
+inline constexpr IntKey Player{"Player", 0};
+inline constexpr IntKey Ads{"Ads", 0};
+inline constexpr IntKey AttackCount{"AttackCount", 2};
+inline constexpr IntKey Lang{"Lang", 0};
+inline constexpr TextKey PlayerName{"PlayerName", ""};
+inline constexpr IntKey Started{"Started", 0};
+inline constexpr IntKey Demo{"demo", 0};
+inline constexpr IntKey Scene{"Scene", 0};
+inline constexpr IntKey Policy{"Policy", 1};
+inline constexpr IntKey Level{"Level", 1};
+inline constexpr IntKey HP{"HP", 100};
+inline constexpr IntKey MP{"MP", 75};
+inline constexpr IntKey Exp{"Exp", 0};
+inline constexpr IntKey MaxExp{"MaxExp", 100};
+inline constexpr FloatKey PlayerX{"PlayerX", 0};
+inline constexpr FloatKey PlayerY{"PlayerY", 0};
+inline constexpr FloatKey PlayerZ{"PlayerZ", 0};
+inline constexpr TextKeyFamily AdId{"ID_", ""};            // positions 0 to 19
+inline constexpr TextKeyFamily StoreLink{"storeLink", ""};
+inline constexpr TextKeyFamily ImageLink{"imgLink", ""};
+inline constexpr IntKeyFamily ImageClicked{"Imageclick_", 0};
+inline constexpr TextKeyFamily ImageName{"ImageName_", ""};
+inline constexpr TextKey CurrentToolName{"CurrentToolName", ""};
+inline constexpr TextKey CurrentToolTag{"CurrentToolTag", ""};
+inline constexpr TextKey CurrentTriggerToolName{"CurrentTriggerToolName", ""};
+/// Ownership of a shop item, keyed by the item's own name.
+inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
+}  // namespace keys
+
+/// Typed access to the settings store through the registry. Without a store (a world with no
+/// settings service) reads give the defaults and writes are dropped with a log line.
+class Settings {
+ public:
+  explicit Settings(SettingsStore* store) : store_(store) {}
+  static Settings Of(World& world);
+
+  int32_t Get(const IntKey& k) const;
+  float Get(const FloatKey& k) const;
+  std::string Get(const TextKey& k) const;
+  void Set(const IntKey& k, int32_t v);
+  void Set(const FloatKey& k, float v);
+  void Set(const TextKey& k, std::string_view v);
+
+ private:
+  SettingsStore* store_;
+};
+
+}  // namespace tf::game

@@ -1,0 +1,137 @@
+// Character controller moves: standing, sliding along walls, steps, ceilings and hit callbacks.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/primitive_colliders.h"
+#include "tests/engine/physics/physics_recorder.h"
+
+namespace tf::test {
+namespace {
+
+class Controller : public WorldFixture {
+ protected:
+  void SetUp() override {
+    GameObject* ground = Make("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = Vec3(60, 1, 60);
+    hero = Make("Hero");
+    hero->transform().SetPosition({0, 1.0f, 0});  // capsule of height 2 resting at y = 0
+    cc = hero->AddComponent<CharacterController>();
+    rec = hero->AddComponent<PhysicsRecorder>();
+  }
+  GameObject* Block(const char* name, const Vec3& center, const Vec3& size) {
+    GameObject* b = Make(name);
+    b->transform().SetPosition(center);
+    b->AddComponent<BoxCollider>()->size = size;
+    return b;
+  }
+  void Walk(const Vec3& speed, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      cc->SimpleMove(speed);
+      Step();
+    }
+  }
+  GameObject* hero = nullptr;
+  CharacterController* cc = nullptr;
+  PhysicsRecorder* rec = nullptr;
+};
+
+TEST_F(Controller, StandsOnGroundAndHearsTheFloor) {
+  Walk(Vec3(0), 30);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_TRUE(HasFlag(cc->collisionFlags(), CollisionFlags::Below));
+  EXPECT_FALSE(HasFlag(cc->collisionFlags(), CollisionFlags::Sides));
+  EXPECT_NEAR(hero->transform().position().y, 1.0f + cc->skinWidth, 0.02f) << "rests a skin width above";
+  ASSERT_FALSE(rec->hits.empty());
+  const ControllerColliderHit& hit = rec->hits.back();
+  EXPECT_EQ(hit.gameObject->name(), "Ground");
+  EXPECT_EQ(hit.controller, cc);
+  EXPECT_NEAR(hit.normal.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
+  EXPECT_LT(hit.moveDirection.y, -0.99f);
+}
+
+TEST_F(Controller, FallsThenLands) {
+  hero->transform().SetPosition({0, 5, 0});
+  cc->SimpleMove(Vec3(0));
+  EXPECT_FALSE(cc->isGrounded());
+  EXPECT_EQ(cc->collisionFlags(), CollisionFlags::None);
+  Walk(Vec3(0), 90);
+  EXPECT_TRUE(cc->isGrounded());
+  EXPECT_NEAR(hero->transform().position().y, 1.0f + cc->skinWidth, 0.03f);
+}
+
+TEST_F(Controller, SlidesAlongAWall) {
+  Block("Wall", {3, 1, 0}, {1, 4, 60});  // face at x = 2.5
+  Walk({6, 0, 6}, 60);                     // diagonally into the wall
+  const Vec3 p = hero->transform().position();
+  EXPECT_NEAR(p.x, 2.5f - cc->radius - cc->skinWidth, 0.03f) << "stopped a skin width from the wall";
+  EXPECT_GT(p.z, 5.0f) << "kept moving along the wall";
+  EXPECT_TRUE(HasFlag(cc->collisionFlags(), CollisionFlags::Sides));
+  EXPECT_TRUE(cc->isGrounded());
+  bool wallHit = false;
+  for (const ControllerColliderHit& h : rec->hits)
+    if (h.gameObject->name() == "Wall") {
+      wallHit = true;
+      EXPECT_NEAR(h.normal.x, -1.0f, 1e-3f);
+      EXPECT_NEAR(h.point.x, 2.5f, 0.02f);
+    }
+  EXPECT_TRUE(wallHit);
+}
+
+TEST_F(Controller, StepsOntoLowLedgesOnly) {
+  struct Case {
+    float ledge;
+    bool climbs;
+  };
+  for (const Case c : {Case{0.2f, true}, Case{0.8f, false}}) {
+    SCOPED_TRACE(c.ledge);
+    hero->transform().SetPosition({0, 1.0f, 0});
+    GameObject* ledge = Block("Ledge", {4, c.ledge / 2, 0}, {4, c.ledge, 60});
+    Step();
+    Walk({4, 0, 0}, 60);
+    const Vec3 p = hero->transform().position();
+    if (c.climbs) {
+      EXPECT_GT(p.x, 2.5f);
+      EXPECT_NEAR(p.y, 1.0f + c.ledge + cc->skinWidth, 0.03f);
+      EXPECT_TRUE(cc->isGrounded());
+    } else {
+      EXPECT_NEAR(p.x, 2.0f - cc->radius - cc->skinWidth, 0.03f);
+      EXPECT_TRUE(HasFlag(cc->collisionFlags(), CollisionFlags::Sides));
+    }
+    world().DestroyImmediate(ledge);
+  }
+}
+
+TEST_F(Controller, HitsTheCeiling) {
+  Block("Ceiling", {0, 3.5f, 0}, {10, 1, 10});  // underside at y = 3
+  const CollisionFlags flags = cc->Move({0, 2, 0});
+  EXPECT_TRUE(HasFlag(flags, CollisionFlags::Above));
+  EXPECT_NEAR(hero->transform().position().y + 1.0f, 3.0f - cc->skinWidth, 0.02f);
+}
+
+TEST_F(Controller, HeightAndScale) {
+  hero->transform().SetLocalScale({2, 1.5f, 1});
+  EXPECT_FLOAT_EQ(cc->scaledHeight(), 3.0f);
+  EXPECT_FLOAT_EQ(cc->scaledRadius(), 1.0f);
+  EXPECT_FLOAT_EQ(cc->height, 2.0f);
+}
+
+TEST_F(Controller, IsNotStoppedByTriggersButEntersThem) {
+  GameObject* zone = Block("Zone", {2, 1, 0}, {1, 2, 2});
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  Step();
+  Walk({6, 0, 0}, 45);
+  EXPECT_GT(hero->transform().position().x, 4.0f);
+  ASSERT_FALSE(rec->events.empty());
+  EXPECT_EQ(rec->events.front(), "TriggerEnter Zone");
+  EXPECT_EQ(rec->events.back(), "TriggerExit Zone");
+}
+
+}  // namespace
+}  // namespace tf::test

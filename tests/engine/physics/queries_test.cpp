@@ -1,0 +1,198 @@
+// Ray casts, line tests, sphere overlaps, edits seen by queries, and the debug outlines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/primitive_colliders.h"
+#include "tests/support/world_fixture.h"
+
+namespace tf::test {
+namespace {
+
+class Queries : public WorldFixture {
+ protected:
+  BoxCollider* Box(const char* name, const Vec3& at, int layer = 0, const Vec3& size = Vec3(1)) {
+    GameObject* o = Make(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    auto* b = o->AddComponent<BoxCollider>();
+    b->size = size;
+    return b;
+  }
+  PhysicsWorld& physics() { return PhysicsWorld::Of(world()); }
+};
+
+TEST_F(Queries, RayHitsTheNearerColliderAndMissesByMask) {
+  Box("Far", {0, 0, 10}, 8);
+  Box("Near", {0, 0, 5}, 0);
+  auto hit = physics().Raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "Near");
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+
+  auto masked = physics().Raycast({0, 0, 0}, {0, 0, 2}, 100, ~layers::Bit(0));
+  ASSERT_TRUE(masked) << "layer 0 masked out, the far box is next";
+  EXPECT_EQ(masked->gameObject->name(), "Far");
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, layers::Bit(3))) << "no collider on layer 3";
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 4.4f)) << "too short";
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, -1})) << "behind the origin";
+
+  EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 4}));
+  auto line = physics().Linecast({0, 0, 12}, {0, 0, 0});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->gameObject->name(), "Far");
+  EXPECT_NEAR(line->distance, 1.5f, 1e-3f);
+
+  auto all = physics().RaycastAll({0, 0, -1}, {0, 0, 1});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].gameObject->name(), "Near");
+  EXPECT_EQ(all[1].gameObject->name(), "Far");
+  EXPECT_NEAR(all[1].distance, 10.5f, 1e-3f);
+
+  auto viaWorld = physics::Raycast(world(), {0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(viaWorld);
+  EXPECT_EQ(viaWorld->collider, hit->collider);
+}
+
+TEST_F(Queries, RayDistancesPerShapeAgreeWithBullet) {
+  // Raycast uses exact per-shape tests; RaycastAll goes through Bullet's own ray tests.
+  struct Case {
+    const char* name;
+    std::function<void(GameObject&)> build;
+    float distance;
+  };
+  const Case cases[] = {
+      {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 1; }, 4.0f},
+      {"capsule across", [](GameObject& o) { o.AddComponent<CapsuleCollider>(); }, 4.5f},
+      {"capsule along",
+       [](GameObject& o) {
+         auto* c = o.AddComponent<CapsuleCollider>();
+         c->direction = CapsuleDirection::Z;
+         c->height = 3;
+       },
+       3.5f},
+      {"turned box",
+       [](GameObject& o) {
+         o.transform().SetEulerAngles({0, 45, 0});
+         o.AddComponent<BoxCollider>();
+       },
+       5.0f - std::sqrt(0.5f)},
+      {"scaled sphere",
+       [](GameObject& o) {
+         o.transform().SetLocalScale(Vec3(2));
+         o.AddComponent<SphereCollider>()->radius = 1;
+       },
+       3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* o = Make(c.name);
+    o->transform().SetPosition({0, 0, 5});
+    c.build(*o);
+    auto hit = physics().Raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, c.name == std::string("turned box") ? -std::sqrt(0.5f) : -1.0f, 1e-3f);
+    auto all = physics().RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_NEAR(all[0].distance, hit->distance, 2e-3f);
+    EXPECT_FALSE(physics().Raycast({0, 0, 5}, {0, 0, 1})) << "no hit from inside";
+    world().DestroyImmediate(o);
+  }
+}
+
+TEST_F(Queries, TriggersCanBeSkipped) {
+  Box("Zone", {0, 0, 3})->isTrigger = true;
+  Box("Wall", {0, 0, 6});
+  EXPECT_EQ(physics().Raycast({0, 0, 0}, {0, 0, 1})->gameObject->name(), "Zone");
+  EXPECT_EQ(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, layers::kAll, QueryTriggers::Ignore)->gameObject->name(),
+            "Wall");
+}
+
+TEST_F(Queries, SphereOverlapOnAFieldOfColliders) {
+  // An 11 x 11 field of small spheres one unit apart, and a long thin box turned 45 degrees whose
+  // bounds reach the query sphere although the box itself does not.
+  std::set<std::string> expected;
+  const Vec3 c(5, 0, 5);
+  const float r = 2.1f;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      const std::string name = "S" + std::to_string(i) + "_" + std::to_string(j);
+      GameObject* o = Make(name);
+      o->transform().SetPosition({static_cast<float>(i), 0, static_cast<float>(j)});
+      o->AddComponent<SphereCollider>()->radius = 0.25f;
+      if (glm::length(Vec3(i, 0, j) - c) <= r + 0.25f) expected.insert(name);
+    }
+  GameObject* bar = Make("Bar");
+  bar->transform().SetPosition({9.5f, 0, 9.5f});
+  bar->transform().SetEulerAngles({0, 45, 0});
+  bar->AddComponent<BoxCollider>()->size = Vec3(8, 0.2f, 0.2f);
+  std::set<std::string> found;
+  for (Collider* col : physics().OverlapSphere(c, r)) found.insert(col->gameObject().name());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(expected.size(), 21u);
+
+  // The bar's corner region: its bounds overlap a sphere at (6.7, 0, 9.5), the bar does not.
+  Vec3 mn, mx;
+  bar->GetComponent<BoxCollider>()->GetBounds(mn, mx);
+  ASSERT_LT(mn.x, 6.9f);
+  std::vector<Collider*> out;
+  physics().OverlapSphere({6.6f, 0, 9.6f}, 0.3f, layers::kAll, out);
+  for (Collider* col : out) EXPECT_NE(col->gameObject().name(), "Bar");
+  physics().OverlapSphere({9.5f, 0, 9.5f}, 0.05f, layers::kAll, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]->gameObject().name(), "Bar");
+  EXPECT_TRUE(physics().OverlapSphere(c, r, layers::Bit(5)).empty()) << "mask";
+}
+
+TEST_F(Queries, EditsAreSeenAfterTheNextStep) {
+  BoxCollider* box = Box("Box", {0, 0, 5});
+  box->size = Vec3(3);
+  Step();
+  EXPECT_NEAR(physics().Raycast({0, 0, 0}, {0, 0, 1})->distance, 3.5f, 1e-3f) << "size change";
+  box->transform().SetLocalScale({1, 1, 2});
+  Step();
+  EXPECT_NEAR(physics().Raycast({0, 0, 0}, {0, 0, 1})->distance, 2.0f, 1e-3f) << "scale change";
+  box->transform().SetPosition({0, 0, 8});
+  Step();
+  EXPECT_NEAR(physics().Raycast({0, 0, 0}, {0, 0, 1})->distance, 5.0f, 1e-3f) << "moved by its transform";
+  box->SetEnabled(false);
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1})) << "disabled at once";
+  box->SetEnabled(true);
+  EXPECT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 1}));
+  box->gameObject().SetLayer(6);
+  Step();
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, layers::Bit(0))) << "layer change";
+  EXPECT_TRUE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, layers::Bit(6)));
+}
+
+TEST_F(Queries, DebugOutlinesBehindASwitch) {
+  Box("Box", {0, 0, 0});
+  Make("Ball")->AddComponent<SphereCollider>();
+  Step();
+  EXPECT_TRUE(physics().DebugLines().empty());
+  physics().SetDebugDraw(true);
+  Step();
+  const auto& lines = physics().DebugLines();
+  ASSERT_GT(lines.size(), 12u);
+  // The box's 12 edges come first, each one unit long and on the box's surface.
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_NEAR(glm::length(lines[i].b - lines[i].a), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::max({std::abs(lines[i].a.x), std::abs(lines[i].a.y), std::abs(lines[i].a.z)}), 0.5f, 1e-4f);
+  }
+  physics().SetDebugDraw(false);
+  Step();
+  EXPECT_TRUE(physics().DebugLines().empty());
+}
+
+}  // namespace
+}  // namespace tf::test

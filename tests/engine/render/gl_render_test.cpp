@@ -1,0 +1,309 @@
+// The OpenGL renderer in a real window (run under Xvfb with Mesa's software rasteriser): draws
+// small scenes, captures the frame and checks pixels. Skips only when no display can be opened.
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/canvas2d.h"
+#include "engine/render/debug_lines.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/window.h"
+
+namespace tf::test {
+namespace {
+
+constexpr float kByte = 1.0f / 255.0f;
+
+::testing::AssertionResult Near(const Color& got, const Color& want, float tolerance) {
+  const float d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+  if (d <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
+// Draws a green square in window pixels after the cameras, the way the UI layer does.
+class OverlaySystem final : public EngineSystem {
+ public:
+  int Order() const override { return RenderSystem::kOrder + 100; }
+  void Render(World& world) override {
+    Renderer& r = world.GetSystem<RenderSystem>()->renderer();
+    canvas.Begin(r.drawableSize());
+    canvas.DrawRect(rect, color);
+    canvas.Flush(r);
+  }
+  Canvas2D canvas;
+  Rect rect{100, 100, 50, 50};
+  Color color{0, 1, 0, 1};
+};
+
+class GlRender : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    // Keeps Mesa's driver mapped after the GL library unloads it at exit, so the leak checker can
+    // name it and apply the driver suppressions (mesa_lsan.supp) to what it keeps until exit.
+    dlopen("swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    log::SetEcho(false);
+    std::string error;
+    window_ = Window::Create({}, &error).release();
+    if (!window_) skipReason_ = error;
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!window_) GTEST_SKIP() << "no display: " << skipReason_;
+    std::string error;
+    auto renderer = GlRenderer::Create(*window_, &error);
+    ASSERT_NE(renderer, nullptr) << error;
+    world_ = std::make_unique<World>(7);
+    system_ = &world_->AddSystem<RenderSystem>(std::move(renderer));
+  }
+  void TearDown() override { world_.reset(); }
+
+  World& world() { return *world_; }
+  Camera* MakeCamera(const Vec3& pos, const Vec3& euler = {0, 0, 0}) {
+    GameObject* o = world().CreateObject("Camera");
+    o->SetTag("MainCamera");
+    o->transform().SetPosition(pos);
+    o->transform().SetEulerAngles(euler);
+    Camera* c = o->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = {0.2f, 0.1f, 0.3f, 1};
+    c->farClipPlane = 500;
+    return c;
+  }
+  MeshRenderer* MakeMesh(PrimitiveType type, const Vec3& pos, const Vec3& scale, Color color, std::string texture = "") {
+    GameObject* o = world().CreateObject("mesh");
+    o->transform().SetPosition(pos);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->primitive = type;
+    r->materials.resize(1);
+    r->materials[0].color = color;
+    r->materials[0].texture = std::move(texture);
+    return r;
+  }
+  Light* MakeLight(const Vec3& euler, float intensity = 1) {
+    GameObject* o = world().CreateObject("Sun");
+    o->transform().SetEulerAngles(euler);
+    Light* l = o->AddComponent<Light>();
+    l->color = {1, 1, 1, 1};
+    l->intensity = intensity;
+    return l;
+  }
+  SpriteRenderer* MakeSprite(const Vec3& pos, Color color, int order) {
+    GameObject* o = world().CreateObject("sprite");
+    o->transform().SetPosition(pos);
+    o->transform().SetLocalScale(Vec3(2));
+    auto* s = o->AddComponent<SpriteRenderer>();
+    s->sprite = "solid(#ffffff)";
+    s->pixelsPerUnit = 4;  // the 4x4 texture is one unit wide
+    s->color = color;
+    s->sortingOrder = order;
+    return s;
+  }
+  /// Renders one frame and returns its capture.
+  Bitmap Frame() {
+    Bitmap shot;
+    system_->RequestCapture([&](const Bitmap& img) { shot = img; });
+    world().Step(1 / 60.0f);
+    window_->Present();
+    return shot;
+  }
+  /// Pixel at (x, y) counted from the bottom-left, like screen space.
+  static Color At(const Bitmap& img, int x, int y) { return img.GetPixel(x, img.height - 1 - y); }
+
+  static Window* window_;
+  static std::string skipReason_;
+  std::unique_ptr<World> world_;
+  RenderSystem* system_ = nullptr;
+};
+
+Window* GlRender::window_ = nullptr;
+std::string GlRender::skipReason_;
+
+TEST_F(GlRender, LitBoxFogAndFarPlane) {
+  Camera* cam = MakeCamera({0, 0, -6});
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::None;
+  rs.fog = true;
+  rs.fogColor = {0.6f, 0.7f, 0.8f, 1};
+  rs.fogDensity = 0.05f;
+  rs.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  Light* sun = MakeLight({25, 20, 0});  // from behind the camera, a little above and to the left
+  MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2), {0.8f, 0.2f, 0.2f, 1});
+  MakeMesh(PrimitiveType::Plane, {0, -1, 0}, Vec3(100, 1, 100), {0.3f, 0.6f, 0.3f, 1});
+
+  const Bitmap lit = Frame();
+  ASSERT_EQ(lit.width, 1280);
+  ASSERT_EQ(lit.height, 720);
+  const Vec3 horizon = cam->WorldToScreenPoint({-300, -1, 300});
+  const Color box = At(lit, 640, 360);
+  const Color far = At(lit, 100, static_cast<int>(horizon.y) - 1);
+  const Color near = At(lit, 640, 5);
+  const Color sky = At(lit, 640, 715);
+  EXPECT_TRUE(Near(sky, cam->backgroundColor, 1.5f * kByte)) << "background above the horizon";
+  EXPECT_TRUE(Near(far, rs.fogColor, 2 * kByte)) << "the far plane is lost in fog";
+  EXPECT_GT(box.r, 0.6f);
+  EXPECT_GT(box.r, box.g * 1.5f) << "the box keeps its red under the light";
+  EXPECT_GT(near.g, near.r + 0.1f) << "the plane near the camera shows its own green";
+  EXPECT_FALSE(Near(near, rs.fogColor, 0.1f));
+
+  sun->intensity = 0;
+  const Bitmap dark = Frame();
+  const Color unlitBox = At(dark, 640, 360);
+  EXPECT_LT(unlitBox.r, box.r - 0.2f) << "only ambient light without the sun";
+  EXPECT_GT(unlitBox.r, 0.05f) << "ambient still lights it";
+
+  rs.fog = false;  // game code switches fog at run time (underwater)
+  const Bitmap clear = Frame();
+  EXPECT_FALSE(Near(At(clear, 100, static_cast<int>(horizon.y) - 1), rs.fogColor, 0.1f));
+}
+
+TEST_F(GlRender, SkyGradientRunsFromHorizonToTop) {
+  Camera* cam = MakeCamera({0, 0, 0}, {-20, 0, 0});  // looking up a little
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::Gradient;
+  rs.skyTop = {0.1f, 0.2f, 0.9f, 1};
+  rs.skyBottom = {0.9f, 0.9f, 0.8f, 1};
+  const Bitmap img = Frame();
+  const int horizonY = static_cast<int>(cam->WorldToScreenPoint({0, 0, 100}).y);
+  ASSERT_GT(horizonY, 2);
+  EXPECT_TRUE(Near(At(img, 640, horizonY - 2), rs.skyBottom, 3 * kByte)) << "below the horizon: bottom colour";
+  const Color high = At(img, 640, 715);
+  EXPECT_LT(high.r, 0.6f);
+  EXPECT_GT(high.b, high.r + 0.2f) << "towards the top colour higher up";
+
+  rs.sky = SkyMode::None;
+  EXPECT_TRUE(Near(At(Frame(), 640, 715), cam->backgroundColor, 1.5f * kByte)) << "no sky: background colour";
+}
+
+TEST_F(GlRender, SpritesBlendByAlphaInSortingOrder) {
+  Camera* cam = MakeCamera({0, 0, -10});
+  cam->orthographic = true;
+  cam->orthographicSize = 5;
+  cam->backgroundColor = {0, 0, 0, 1};
+  MakeSprite({-1, 0, 0}, {1, 1, 1, 1}, 0);         // white square, x -2..0
+  MakeSprite({-1, 0, -1}, {0, 1, 0, 1}, -1);       // green, in front but sorted below: hidden
+  MakeSprite({0, 0, 0}, {1, 0, 0, 0.5f}, 1);       // half-transparent red, x -1..1
+  MakeSprite({3, 0, 2}, {1, 1, 0, 1}, 5);          // yellow, farther
+  MakeSprite({3.5f, 0, 1}, {0, 0, 1, 1}, 5);       // blue, nearer: drawn last within order 5
+  const Bitmap img = Frame();
+  const float ppu = 720 / 10.0f;                   // pixels per world unit
+  auto px = [&](float wx) { return static_cast<int>(640 + wx * ppu); };
+  EXPECT_TRUE(Near(At(img, px(-1.5f), 360), {1, 1, 1, 1}, 2 * kByte)) << "white covers the green";
+  EXPECT_TRUE(Near(At(img, px(-0.5f), 360), {1, 0.5f, 0.5f, 1}, 3 * kByte)) << "half red over white";
+  EXPECT_TRUE(Near(At(img, px(0.5f), 360), {0.5f, 0, 0, 1}, 3 * kByte)) << "half red over black";
+  EXPECT_TRUE(Near(At(img, px(3.2f), 360), {0, 0, 1, 1}, 2 * kByte)) << "nearer sprite of equal order on top";
+  EXPECT_TRUE(Near(At(img, px(2.2f), 360), {1, 1, 0, 1}, 2 * kByte));
+}
+
+TEST_F(GlRender, MissingTextureShowsMagentaAndIsLogged) {
+  log::Capture logs;
+  MakeCamera({0, 0, -5});
+  MeshRenderer* r = MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2), {1, 1, 1, 1}, "no_such_file");
+  r->materials[0].unlit = true;
+  const Bitmap img = Frame();
+  EXPECT_TRUE(Near(At(img, 640, 360), {1, 0, 1, 1}, 2 * kByte));
+  EXPECT_TRUE(logs.Contains("no_such_file", LogLevel::Error));
+}
+
+TEST_F(GlRender, CamerasDrawInDepthOrderIntoTheirViewports) {
+  Camera* back = MakeCamera({0, 0, 0});
+  back->backgroundColor = {1, 0, 0, 1};
+  Camera* inset = MakeCamera({0, 0, 0});
+  inset->backgroundColor = {0, 0, 1, 1};
+  inset->depth = 1;
+  inset->rect = {0.5f, 0.5f, 0.5f, 0.5f};
+  Camera* hidden = MakeCamera({0, 0, 0});
+  hidden->backgroundColor = {0, 1, 0, 1};
+  hidden->depth = 2;
+  hidden->SetEnabled(false);
+  const Bitmap img = Frame();
+  EXPECT_TRUE(Near(At(img, 1000, 600), {0, 0, 1, 1}, kByte)) << "top-right quarter: the inset";
+  EXPECT_TRUE(Near(At(img, 300, 600), {1, 0, 0, 1}, kByte));
+  EXPECT_TRUE(Near(At(img, 1000, 100), {1, 0, 0, 1}, kByte));
+}
+
+TEST_F(GlRender, OverlayQuadsUseWindowPixelsFromTheBottomLeft) {
+  MakeCamera({0, 0, 0})->backgroundColor = {0, 0, 0, 1};
+  world().AddSystem<OverlaySystem>();
+  const Bitmap img = Frame();
+  EXPECT_TRUE(Near(At(img, 125, 125), {0, 1, 0, 1}, kByte));
+  EXPECT_TRUE(Near(At(img, 125, 155), {0, 0, 0, 1}, kByte));
+  EXPECT_TRUE(Near(At(img, 95, 125), {0, 0, 0, 1}, kByte));
+  EXPECT_EQ(system_->stats().quads, 1);
+}
+
+TEST_F(GlRender, DebugLinesAppearInTheCamera) {
+  MakeCamera({0, 0, 0})->backgroundColor = {0, 0, 0, 1};
+  world().State<DebugLines>().Add({{Vec3(-10, 0, 5), Vec3(10, 0, 5)}}, {1, 1, 0, 1});
+  const Bitmap img = Frame();
+  bool found = false;
+  for (int y = 357; y <= 362; ++y) found = found || Near(At(img, 640, y), {1, 1, 0, 1}, 2 * kByte);
+  EXPECT_TRUE(found) << "a yellow line across the middle";
+}
+
+TEST_F(GlRender, CaptureSurvivesAPngRoundTrip) {
+  MakeCamera({0, 0, -5});
+  MakeLight({30, 0, 0});
+  MakeMesh(PrimitiveType::Sphere, {0, 0, 0}, Vec3(3), {1, 1, 1, 1}, "checker(#ff8800,#222222,8)");
+  const Bitmap shot = Frame();
+  Bitmap decoded;
+  ASSERT_TRUE(DecodeImage(EncodePng(shot), decoded));
+  EXPECT_EQ(decoded.width, shot.width);
+  EXPECT_EQ(decoded.pixels, shot.pixels);
+  EXPECT_NE(At(shot, 640, 360), At(shot, 10, 10)) << "the sphere is in the picture";
+}
+
+TEST_F(GlRender, WindowHandlesFullscreenKeysFocusAndClose) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  const bool before = window_->fullscreen();
+  EXPECT_TRUE(window_->HandleEvent(e));
+  EXPECT_NE(window_->fullscreen(), before);
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  EXPECT_TRUE(window_->HandleEvent(e));
+  EXPECT_EQ(window_->fullscreen(), before) << "Alt+Enter toggles back";
+  e.key.keysym.mod = KMOD_NONE;
+  EXPECT_FALSE(window_->HandleEvent(e)) << "plain Enter belongs to the game";
+
+  SDL_Event f{};
+  f.type = SDL_WINDOWEVENT;
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  window_->HandleEvent(f);
+  EXPECT_FALSE(window_->focused());
+  EXPECT_TRUE(window_->focusLost());
+  window_->Present();
+  EXPECT_FALSE(window_->focusLost()) << "edges last until the frame is shown";
+  f.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  window_->HandleEvent(f);
+  EXPECT_TRUE(window_->focused());
+  EXPECT_TRUE(window_->focusGained());
+
+  EXPECT_FALSE(window_->quitRequested());
+  f.window.event = SDL_WINDOWEVENT_CLOSE;
+  window_->HandleEvent(f);
+  EXPECT_TRUE(window_->quitRequested());
+  EXPECT_EQ(window_->drawableSize(), (PixelSize{1280, 720}));
+}
+
+}  // namespace
+}  // namespace tf::test
