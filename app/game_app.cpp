@@ -22,6 +22,8 @@
 #include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/uidraw/ui_draw_system.h"
+#include "game/shell/scene_names.h"
+#include "game/shell/settings_keys.h"
 #include "packages/coinstore/coin_store.h"
 
 namespace tf::app {
@@ -160,7 +162,14 @@ int Run(const Options& options) {
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
     InstallPointerRouting(world);
     if (!loader.LoadSceneList()) return 1;
-    const std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
+    std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
+    if (options.level > 0) {
+      // As a level button does: the level is stored for the quest controller, then the relay loads.
+      game::Settings settings = game::Settings::Of(world);
+      settings.Set(game::keys::CurrentLevel, options.level);
+      settings.Set(game::keys::Complete, options.level);
+      first = std::string(game::scenes::Loading);
+    }
     if (!world.LoadSceneNow(first)) {
       std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());
       return 1;

@@ -7,6 +7,7 @@ namespace tf::app {
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   CLI::App cli{"Tidefang: a creature action game."};
   cli.add_flag("--headless", out.headless, "Run without a window, sound or input devices");
+  cli.add_option("--level", out.level, "Choose this level (1 to 23) and start at its quest")->check(CLI::PositiveNumber);
   cli.add_option("--scene", out.scene, "Start at this scene instead of the first one");
   cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--fixed-dt", out.fixedDt, "Seconds per frame of a headless run and per physics step")

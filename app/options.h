@@ -16,7 +16,8 @@ struct Options {
   uint64_t seed = 1;
   std::string dataDir;
   std::string contentDir;
-  std::string screenshot;  // PNG of the last frame of a windowed run
+  std::string screenshot;
+  int level = 0;           // >0: store it as the chosen level and start at "Loading"  // PNG of the last frame of a windowed run
 };
 
 /// Parses argv; prints help or an error and returns the exit code to use when the program
