@@ -1,0 +1,139 @@
+#include "game/creatures/vehicle_health.h"
+
+#include <string_view>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component_registration.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "game/creatures/ai_set.h"
+#include "game/quest/quest_manager.h"
+#include "game/util/destroy_object.h"
+#include "game/util/lookup.h"
+#include "packages/camerashake/camera_shake.h"
+#include "packages/fracture/fracture.h"
+
+namespace tf::game {
+
+TF_REGISTER_COMPONENT(VehicleHealth);
+
+namespace {
+
+// Components of later work, reached by class name until they exist.
+constexpr std::string_view kAnimatorClass = "Animator";
+constexpr std::string_view kFollowPlayerClass = "FollowPlayer";
+constexpr std::string_view kPatrolClass = "PatrollingAiC";
+constexpr std::string_view kWanderClass = "MyPatrollingAIScript";
+
+constexpr int32_t kCompanionQuestA = 5;   // quest whose companion waits in its level object
+constexpr int32_t kCompanionQuestB = 17;  // quest whose companion waits inside the building
+constexpr int32_t kJetSkiQuestA = 12;
+constexpr int32_t kJetSkiQuestB = 19;
+constexpr int32_t kBuildingExp = 50;
+constexpr int32_t kVehicleScore = 100;
+constexpr int32_t kVehicleExpMin = 50, kVehicleExpMaxExcluded = 120;
+
+void Enable(Component* c, bool on) {
+  if (c) c->SetEnabled(on);
+}
+
+bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// The character controller and companion follower of the object that waits to follow.
+void WakeFollower(GameObject& follower) {
+  Enable(follower.GetComponent<CharacterController>(), true);
+  Enable(ComponentNamed(follower, kFollowPlayerClass), true);
+}
+
+}  // namespace
+
+void VehicleHealth::Describe(ClassBuilder<VehicleHealth>& b) {
+  b.Field("Health", &VehicleHealth::Health)
+      .Field("RewardPoints", &VehicleHealth::RewardPoints)
+      .Field("PointingTarget", &VehicleHealth::PointingTarget);
+  b.Message("CheckHealth", &VehicleHealth::CheckHealth);
+}
+
+void VehicleHealth::Start() {
+  QM = QuestManager::ins(world());
+  maxHealth_ = Health;
+  if (GameObject* marker = PointingTarget.Get()) source_ = marker->GetComponent<AudioSource>();
+}
+
+void VehicleHealth::CheckHealth() {
+  if (Health > 0 || temp_) return;
+  temp_ = true;
+  if (!QM) QM = QuestManager::ins(world());  // a controller that arrived after this target's start
+  QuestManager* quest = QM.Get();
+  if (gameObject().CompareTag("Building")) {
+    DestroyBuilding(quest);
+  } else if (gameObject().CompareTag("Vehicle")) {
+    DestroyVehicle(quest);
+  } else {
+    return;
+  }
+  if (quest) quest->CheckQuestProgress();
+}
+
+void VehicleHealth::DestroyBuilding(QuestManager* quest) {
+  Enable(ComponentNamed(gameObject(), kAnimatorClass), true);
+  Enable(GetComponent<Collider>(), false);
+  if (AudioSource* s = source_.Get()) s->Play();
+  if (!quest) {
+    log::Warning("VehicleHealth '" + gameObject().name() + "': no quest controller; the building counts nothing");
+    return;
+  }
+  GameObject* marker = PointingTarget.Get();
+  if ((quest->currentQuest == kCompanionQuestB || quest->currentQuest == kCompanionQuestA) && marker &&
+      marker->activeInHierarchy()) {
+    quest->objectDestroyed += 1;
+    if (quest->currentQuest == kCompanionQuestA) FreeCompanion(*quest);
+    if (quest->currentQuest == kCompanionQuestB) {
+      if (transform().ChildCount() > 0) WakeFollower(*transform().GetChild(0));
+    } else if (Component* follow = ComponentNamedInChildren(gameObject(), kFollowPlayerClass, true)) {
+      Enable(GetComponentInChildren<CharacterController>(true), true);
+      follow->SetEnabled(true);
+      follow->transform().SetParent(nullptr);
+    }
+    if (GameObject* still = PointingTarget.Get()) world().Destroy(still);
+  }
+  quest->GainExp(kBuildingExp);
+  quest->currentScore += RewardPoints;
+}
+
+void VehicleHealth::FreeCompanion(QuestManager& quest) {
+  if (quest.Quest.size() <= static_cast<size_t>(kCompanionQuestA)) {
+    log::Warning("VehicleHealth: the quest table has no entry " + std::to_string(kCompanionQuestA));
+    return;
+  }
+  GameObject* level = quest.Quest[static_cast<size_t>(kCompanionQuestA)].Level.Get();
+  if (level && level->transform().ChildCount() > 0) WakeFollower(*level->transform().GetChild(0));
+}
+
+void VehicleHealth::DestroyVehicle(QuestManager* quest) {
+  Enable(GetComponent<DestroyObjectC>(), true);
+  Enable(ComponentNamed(gameObject(), kWanderClass), false);
+  Enable(ComponentNamed(gameObject(), kPatrolClass), false);
+  if (quest && quest->MainCam)
+    if (auto* shake = quest->MainCam->GetComponent<CameraShake>()) shake->PlayShake();
+  if (Contains(gameObject().name(), "Boat")) fracture::Explode(gameObject());
+  if (!quest) {
+    log::Warning("VehicleHealth '" + gameObject().name() + "': no quest controller; the vehicle counts nothing");
+    return;
+  }
+  GameObject* marker = PointingTarget.Get();
+  if (marker && marker->activeInHierarchy()) {
+    quest->objectDestroyed += 1;
+    world().Destroy(marker);
+    for (AIsetC* ai : gameObject().GetComponentsInChildren<AIsetC>(true)) world().Destroy(&ai->gameObject());
+  } else if ((quest->currentQuest == kJetSkiQuestB || quest->currentQuest == kJetSkiQuestA) &&
+             Contains(gameObject().name(), "Jet_Ski")) {
+    quest->objectDestroyed += 1;
+  }
+  quest->currentScore += kVehicleScore;
+  quest->GainExp(world().random().Range(kVehicleExpMin, kVehicleExpMaxExcluded));
+}
+
+}  // namespace tf::game

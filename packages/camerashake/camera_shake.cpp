@@ -1,0 +1,41 @@
+#include "packages/camerashake/camera_shake.h"
+
+#include "engine/core/component_registration.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+
+namespace tf {
+
+TF_REGISTER_COMPONENT(CameraShake);
+
+void CameraShake::Describe(ClassBuilder<CameraShake>& b) {
+  b.Field("duration", &CameraShake::duration).Field("magnitude", &CameraShake::magnitude);
+  b.Message("PlayShake", &CameraShake::PlayShake);
+}
+
+void CameraShake::PlayShake() { remaining_ = duration > 0 ? duration : 0; }
+
+void CameraShake::TakeBackOffset() {
+  // Only undo our own offset: a camera placed anew since (a follow camera) has none to undo.
+  if (offset_ != Vec3(0) && transform().version() == versionAfterApply_)
+    transform().SetLocalPosition(transform().localPosition() - offset_);
+  offset_ = Vec3(0);
+}
+
+void CameraShake::LateUpdate() {
+  if (remaining_ <= 0 && offset_ == Vec3(0)) return;
+  TakeBackOffset();
+  if (remaining_ <= 0) return;
+  const float strength = magnitude * (remaining_ / duration);
+  remaining_ -= world().time().deltaTime();
+  offset_ = world().random().InsideUnitSphere() * strength;
+  transform().SetLocalPosition(transform().localPosition() + offset_);
+  versionAfterApply_ = transform().version();
+}
+
+void CameraShake::OnDisable() {
+  TakeBackOffset();
+  remaining_ = 0;
+}
+
+}  // namespace tf
