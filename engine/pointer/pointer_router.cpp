@@ -72,17 +72,23 @@ void PointerToWorld::BeforeUpdate(World& world) {
   e.screenPosition = p.position;
   e.delta = p.delta;
   e.pointerId = p.id;
+  // Drags and the release: the pointer at the press's depth (not at the near plane).
+  auto atPressDepth = [&] {
+    if (Camera* camera = Camera::Main(world)) e.worldPosition = camera->ScreenToWorldPoint(Vec3(p.position, pressDepth_));
+  };
   if (p.pressed && !p.claimed && !(ui && ui->PressTakenByUi())) {
     Vec3 at(0);
     pressed_ = Pick(world, p.position, &at);
+    if (Camera* camera = Camera::Main(world); camera && pressed_)
+      pressDepth_ = glm::dot(at - camera->transform().position(), camera->transform().forward());
     e.worldPosition = at;
     Deliver(pressed_.Get(), [&](Component& c) { c.OnPointerDown(e); });
   } else if (pressed_ && p.held) {
-    if (Camera* camera = Camera::Main(world)) e.worldPosition = camera->ScreenToWorldPoint(Vec3(p.position, camera->nearClipPlane));
+    atPressDepth();
     Deliver(pressed_.Get(), [&](Component& c) { c.OnPointerDrag(e); });
   }
   if (pressed_ && p.released) {
-    if (Camera* camera = Camera::Main(world)) e.worldPosition = camera->ScreenToWorldPoint(Vec3(p.position, camera->nearClipPlane));
+    atPressDepth();
     GameObject* target = pressed_.Get();
     pressed_.Reset();
     Deliver(target, [&](Component& c) { c.OnPointerUp(e); });

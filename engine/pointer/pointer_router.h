@@ -2,7 +2,9 @@
 // Routes the pointer: first to the UI, then (when the UI did not take the press) to the object
 // under it, found through the main camera: a 2D collider at the pointer's world point, else the
 // nearest 3D collider on the camera ray. That object's components get OnPointerDown, then
-// OnPointerDrag every frame while held (wherever the pointer goes), then OnPointerUp.
+// OnPointerDrag every frame while held (wherever the pointer goes), then OnPointerUp; drags and
+// the release carry the pointer's world point at the depth of the press, so a dragged object can
+// follow it in its own plane.
 
 #include "engine/core/handle.h"
 #include "engine/core/system.h"
@@ -32,7 +34,7 @@ class PointerToWorld final : public EngineSystem {
 
  private:
   ObjectRef pressed_;
-  PointerEvent last_;
+  float pressDepth_ = 0;  // distance of the press point in front of the main camera
 };
 
 /// Adds both routing systems (and the input and UI systems they join) to `world`.

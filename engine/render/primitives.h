@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/codecs.h"
 #include "engine/core/reflect.h"
 #include "engine/render/mesh.h"
 
@@ -33,6 +34,10 @@ std::shared_ptr<Mesh> Quad(float size = 1.0f);
 struct HeightColor {
   float height01 = 0;
   Color color;
+
+  static void Describe(RecordBuilder<HeightColor>& b) {
+    b.Field("height01", &HeightColor::height01).Field("color", &HeightColor::color);
+  }
 };
 
 /// A height field: `resolution` x `resolution` samples in [0, 1], row-major with rows along +z,
