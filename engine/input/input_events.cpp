@@ -118,7 +118,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       SDL_GameControllerClose(it->handle);
       controllers_.erase(it);
       // Whatever the lost pad held lets go.
-      for (ButtonState& b : padButtons_) b.Set(false);
+      for (PressState& b : padButtons_) b.Set(false);
       padAxes_.fill(0);
       log::Info("input: game controller disconnected");
       break;

@@ -13,7 +13,7 @@
 namespace tf {
 namespace {
 
-const ButtonState kNoSource{};
+const PressState kNoSource{};
 
 bool KeyInRange(Key key) {
   int code = static_cast<int>(key);
@@ -26,7 +26,7 @@ void KeepLarger(float& into, float value) {
 }
 
 // This frame's feed into a virtual input: a level held for the frame, or a tap within it.
-void FeedInto(ButtonState& s, bool level, bool tap) {
+void FeedInto(PressState& s, bool level, bool tap) {
   if (tap && !level && !s.live) {
     s.Set(true);
     s.Set(false);
@@ -75,10 +75,10 @@ void InputSystem::BeginFrame(World& world) {
 }
 
 void InputSystem::RollDevices() {
-  for (ButtonState& k : physicalKeys_) k.Roll();
-  for (ButtonState& k : stickyKeys_) k.Roll();
-  for (ButtonState& b : padButtons_) b.Roll();
-  for (ButtonState& b : mouse_) b.Roll();
+  for (PressState& k : physicalKeys_) k.Roll();
+  for (PressState& k : stickyKeys_) k.Roll();
+  for (PressState& b : padButtons_) b.Roll();
+  for (PressState& b : mouse_) b.Roll();
 
   pointer_.id = pointerId_;
   pointer_.position = livePointer_;
@@ -338,11 +338,11 @@ void InputSystem::ClearAxisOverride(std::string_view axis) {
 }
 
 void InputSystem::ReleaseAll() {
-  for (ButtonState& k : physicalKeys_) k.Set(false);
-  for (ButtonState& b : padButtons_) b.Set(false);
+  for (PressState& k : physicalKeys_) k.Set(false);
+  for (PressState& b : padButtons_) b.Set(false);
   padAxes_.fill(0);
   for (int i = 0; i < kMaxFingers; ++i) FingerUp(i);
-  for (ButtonState& b : mouse_) b.Set(false);
+  for (PressState& b : mouse_) b.Set(false);
   mouseLeftFromTouch_ = false;
 }
 
@@ -406,7 +406,7 @@ int InputSystem::EnsureButton(std::string_view name) {
   return static_cast<int>(buttons_.size()) - 1;
 }
 
-const ButtonState& InputSystem::SourceState(const InputSource& s) const {
+const PressState& InputSystem::SourceState(const InputSource& s) const {
   switch (s.kind) {
     case InputSource::Kind::Key:
       return s.code > 0 && s.code < kKeyCount ? physicalKeys_[s.code] : kNoSource;

@@ -15,7 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/system.h"
-#include "engine/input/button_state.h"
+#include "engine/input/press_state.h"
 #include "engine/input/cursor.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/key_code.h"
@@ -169,8 +169,8 @@ class InputSystem final : public EngineSystem {
   };
   struct ButtonRuntime {
     std::string name;
-    ButtonState sticky;
-    ButtonState fed;
+    PressState sticky;
+    PressState fed;
     bool fedLevel = false;
     bool fedTap = false;
     CombinedButton state;
@@ -181,7 +181,7 @@ class InputSystem final : public EngineSystem {
     Vec2 livePosition{0, 0};
     Vec2 framePosition{0, 0};
     Vec2 previousPosition{0, 0};
-    ButtonState state;
+    PressState state;
   };
   struct AxisSum {
     float level = 0, levelRaw = 0, motion = 0;
@@ -195,7 +195,7 @@ class InputSystem final : public EngineSystem {
   int ButtonIndex(std::string_view name) const;
   int EnsureAxis(std::string_view name);
   int EnsureButton(std::string_view name);
-  const ButtonState& SourceState(const InputSource& s) const;
+  const PressState& SourceState(const InputSource& s) const;
   const CombinedButton* Button(std::string_view name) const;
   void WarnUnknown(std::string_view kind, std::string_view name) const;
   void RollDevices();
@@ -210,15 +210,15 @@ class InputSystem final : public EngineSystem {
   InputBindings bindings_;
   Vec2 windowSize_{1280, 720};
 
-  std::array<ButtonState, kKeyCount> physicalKeys_{};
-  std::array<ButtonState, kKeyCount> stickyKeys_{};
-  std::array<ButtonState, kKeyCount> fedKeys_{};
+  std::array<PressState, kKeyCount> physicalKeys_{};
+  std::array<PressState, kKeyCount> stickyKeys_{};
+  std::array<PressState, kKeyCount> fedKeys_{};
   std::array<bool, kKeyCount> fedKeyLevel_{};
   std::array<bool, kKeyCount> fedKeyTap_{};
   std::array<CombinedButton, kKeyCount> keys_{};
   std::array<CombinedButton::Accumulator, kKeyCount> keyScratch_{};
 
-  std::array<ButtonState, kMouseButtons> mouse_{};
+  std::array<PressState, kMouseButtons> mouse_{};
   bool mouseLeftFromTouch_ = false;  // button 0 is driven by the first finger
   Vec2 livePointer_{0, 0};
   Vec2 previousPointer_{0, 0};
@@ -235,7 +235,7 @@ class InputSystem final : public EngineSystem {
   size_t contactCount_ = 0;
 
   std::vector<Controller> controllers_;
-  std::array<ButtonState, kControllerButtons> padButtons_{};
+  std::array<PressState, kControllerButtons> padButtons_{};
   std::array<float, kControllerAxes> padAxes_{};
 
   std::vector<ButtonRuntime> buttons_;

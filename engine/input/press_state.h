@@ -4,7 +4,7 @@
 
 namespace tf {
 
-struct ButtonState {
+struct PressState {
   bool live = false;  // level as of the latest event
   bool held = false;  // this frame
   bool down = false;  // went down since the previous frame
@@ -27,7 +27,7 @@ struct ButtonState {
     pressedPending = releasedPending = false;
   }
   /// Drops every level and edge (focus loss).
-  void Clear() { *this = ButtonState{}; }
+  void Clear() { *this = PressState{}; }
 };
 
 /// Several sources feeding one input (a physical key, a bound controller button, a virtual key):
@@ -41,7 +41,7 @@ struct CombinedButton {
 
   struct Accumulator {
     bool held = false, down = false, up = false, live = false;
-    void Add(const ButtonState& s) {
+    void Add(const PressState& s) {
       held |= s.held;
       down |= s.down;
       up |= s.up;
