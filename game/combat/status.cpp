@@ -253,7 +253,7 @@ void StatusC::DeathOfEnemy(QuestManager* quest) {
   HideMinimapMarker(self, true);
   if (AIsetC* ai = GetComponent<AIsetC>()) {
     ai->SetEnabled(false);
-    // The AI's health canvas and the audio source on it are switched off here once the AI has them.
+    ai->ShowHealthCanvas(false);  // with the audio source on it
   }
   Disable(GetComponent<BoxCollider>());
   Disable(OnObject(self, kPatrolClass));

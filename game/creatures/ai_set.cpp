@@ -6,6 +6,4 @@ namespace tf::game {
 
 TF_REGISTER_COMPONENT(AIsetC);
 
-void AIsetC::Describe(ClassBuilder<AIsetC>& b) { b.Field("followTarget", &AIsetC::followTarget); }
-
 }  // namespace tf::game

@@ -1,21 +1,15 @@
 #pragma once
-// The enemy AI component. Only its target is here for now: the character status switches the
-// component off at death and the quest controller clears the target while menus are shown; the
-// chase, attack and flinch behaviour arrives with the enemy AI.
+// The enemy AI that other components look for by type: the quest controller clears its target,
+// the character status switches it off at death, the damage carrier calls its Flinch, the patrol
+// reads its state, model and clips. Its behaviour is EnemyAiBase's.
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "game/creatures/enemy_ai.h"
 
 namespace tf::game {
 
 /// The enemy AI of a creature tagged "Enemy".
-class AIsetC : public Component {
-  TF_COMPONENT(AIsetC, Component)
- public:
-  /// The object being chased; empty when the creature has no target.
-  ObjectRef followTarget;
-
-  static void Describe(ClassBuilder<AIsetC>& b);
+class AIsetC : public EnemyAiBase {
+  TF_COMPONENT(AIsetC, EnemyAiBase)
 };
 
 }  // namespace tf::game
