@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
+
+#include "engine/core/log.h"
 
 namespace tf {
 
@@ -32,62 +36,165 @@ AxisBinding AxisBinding::ControllerStick(std::string axis, int sdlAxis, float sc
   return b;
 }
 
-InputBindings InputBindings::Desktop() {
+namespace {
+
+using T = ActionTarget;
+
+// The player's actions on the keyboard and mouse: W/S and the arrows steer, the mouse looks, the
+// left button bites, the right button casts, Space and C rise and dive, Shift toggles run mode.
+constexpr DesktopAction kActions[] = {
+    {"Bind.SwimForward", "W", T::AxisPositive, Key::None, "Vertical"},
+    {"Bind.SwimBackward", "S", T::AxisNegative, Key::None, "Vertical"},
+    {"Bind.TurnLeft", "LeftArrow", T::AxisNegative, Key::None, "Horizontal"},
+    {"Bind.TurnRight", "RightArrow", T::AxisPositive, Key::None, "Horizontal"},
+    {"Bind.Attack", "Mouse0", T::GameKey, Key::A, ""},
+    {"Bind.Skill", "Mouse1", T::Button, Key::None, "Fire2"},
+    {"Bind.Rise", "Space", T::GameKey, Key::U, ""},
+    {"Bind.Dive", "C", T::GameKey, Key::I, ""},
+    {"Bind.RunMode", "LeftShift", T::GameKey, Key::R, ""},
+    {"Bind.AimMode", "P", T::GameKey, Key::P, ""},
+    {"Bind.Map", "M", T::GameKey, Key::M, ""},
+    {"Bind.Eat", "E", T::GameKey, Key::E, ""},
+    {"Bind.SkillSlot1", "1", T::GameKey, Key::Alpha1, ""},
+    {"Bind.SkillSlot2", "2", T::GameKey, Key::Alpha2, ""},
+    {"Bind.SkillSlot3", "3", T::GameKey, Key::Alpha3, ""},
+    {"Bind.Back", "Escape", T::GameKey, Key::Escape, ""},
+};
+
+constexpr std::string_view kMouseNames[] = {"Mouse0", "Mouse1", "Mouse2"};
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+InputSource ActionSource(const DesktopAction& a, const BindingLookup& lookup) {
+  const InputSource fallback = InputSourceFromName(a.defaultInput);
+  if (!lookup) return fallback;
+  const std::optional<std::string> text = lookup(a.settingsKey);
+  if (!text) return fallback;
+  if (SameNoCase(*text, "None")) return {};
+  const InputSource chosen = InputSourceFromName(*text);
+  if (chosen.kind == InputSource::Kind::None) {
+    log::Warning("input: settings key " + std::string(a.settingsKey) + " names no key or mouse button (\"" + *text +
+                 "\"); it stays on " + std::string(a.defaultInput));
+    return fallback;
+  }
+  return chosen;
+}
+
+// Smoothed like a key axis but instant: a button held reads 1 at once.
+AxisBinding ButtonAxis(std::string axis, InputSource positive) {
+  AxisBinding b = AxisBinding::Keys(std::move(axis), Key::None, Key::None);
+  b.positive = positive;
+  b.sensitivity = b.gravity = 1000;
+  b.snap = false;
+  return b;
+}
+
+}  // namespace
+
+std::span<const DesktopAction> DesktopActions() { return kActions; }
+
+InputSource InputSourceFromName(std::string_view name) {
+  for (int i = 0; i < 3; ++i)
+    if (SameNoCase(name, kMouseNames[i])) return InputSource::OfMouse(i);
+  const Key k = KeyFromName(name);
+  return k == Key::None ? InputSource{} : InputSource::OfKey(k);
+}
+
+std::string InputSourceName(const InputSource& source) {
+  switch (source.kind) {
+    case InputSource::Kind::Key: return std::string(KeyName(static_cast<Key>(source.code)));
+    case InputSource::Kind::Mouse:
+      return source.code >= 0 && source.code < 3 ? std::string(kMouseNames[source.code]) : std::string();
+    case InputSource::Kind::Controller:
+    case InputSource::Kind::None: break;
+  }
+  return {};
+}
+
+InputBindings InputBindings::Desktop() { return Desktop(BindingLookup{}); }
+
+InputBindings InputBindings::Desktop(const BindingLookup& lookup) {
   InputBindings t;
   auto pad = [](int b) { return InputSource::OfController(b); };
 
+  // The rebindable actions first; an axis gets one key pair from its two sides.
+  struct Pair {
+    std::string_view axis;
+    InputSource negative, positive;
+  };
+  std::vector<Pair> pairs;
+  for (const DesktopAction& a : kActions) {
+    const InputSource src = ActionSource(a, lookup);
+    switch (a.target) {
+      case T::GameKey:
+        // A physical key always reads as itself; only other inputs need a binding.
+        if (src.kind != InputSource::Kind::None && !(src == InputSource::OfKey(a.key))) t.keys.push_back({src, a.key});
+        break;
+      case T::Button:
+        if (src.kind != InputSource::Kind::None) t.buttons.push_back({src, std::string(a.name)});
+        break;
+      case T::AxisNegative:
+      case T::AxisPositive: {
+        auto it = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.axis == a.name; });
+        if (it == pairs.end()) it = pairs.insert(pairs.end(), Pair{a.name, {}, {}});
+        (a.target == T::AxisNegative ? it->negative : it->positive) = src;
+        break;
+      }
+    }
+  }
+
   // Controller buttons standing in for the keys the game reads.
-  t.keys = {
+  const KeyBinding padKeys[] = {
       {pad(SDL_CONTROLLER_BUTTON_X), Key::A},              // attack
       {pad(SDL_CONTROLLER_BUTTON_Y), Key::E},              // eat
-      {pad(SDL_CONTROLLER_BUTTON_A), Key::Space},          // jump
       {pad(SDL_CONTROLLER_BUTTON_BACK), Key::Escape},      // back
-      {pad(SDL_CONTROLLER_BUTTON_START), Key::P},
+      {pad(SDL_CONTROLLER_BUTTON_START), Key::P},          // aim mode
       {pad(SDL_CONTROLLER_BUTTON_LEFTSTICK), Key::R},      // run / walk
       {pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), Key::I},   // dive
       {pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::U},  // rise
       {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Key::Alpha1},
       {pad(SDL_CONTROLLER_BUTTON_DPAD_UP), Key::Alpha2},
       {pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Key::Alpha3},
-      {pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Key::M},
+      {pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Key::M},      // map
   };
+  t.keys.insert(t.keys.end(), std::begin(padKeys), std::end(padKeys));
 
-  t.buttons = {
+  const ButtonBinding fixedButtons[] = {
       {InputSource::OfKey(Key::LeftCtrl), "Fire1"},
       {InputSource::OfMouse(0), "Fire1"},
       {InputSource::OfKey(Key::LeftAlt), "Fire2"},
-      {InputSource::OfMouse(1), "Fire2"},
-      {pad(SDL_CONTROLLER_BUTTON_B), "Fire2"},
+      {pad(SDL_CONTROLLER_BUTTON_B), "Fire2"},             // skill
       {InputSource::OfKey(Key::LeftShift), "Fire3"},
       {InputSource::OfMouse(2), "Fire3"},
-      {InputSource::OfKey(Key::Space), "Jump"},
+      {InputSource::OfKey(Key::J), "Jump"},
       {pad(SDL_CONTROLLER_BUTTON_A), "Jump"},
       {InputSource::OfKey(Key::Return), "Submit"},
       {InputSource::OfKey(Key::Escape), "Cancel"},
   };
+  t.buttons.insert(t.buttons.end(), std::begin(fixedButtons), std::end(fixedButtons));
 
-  AxisBinding jump = AxisBinding::Keys("Jump", Key::None, Key::Space);
-  jump.sensitivity = jump.gravity = 1000;  // a button axis: effectively instant
-  jump.snap = false;
-  AxisBinding padJump = jump;
-  padJump.positive = pad(SDL_CONTROLLER_BUTTON_A);
-
-  t.axes = {
-      AxisBinding::Keys("Horizontal", Key::A, Key::D),
-      AxisBinding::Keys("Horizontal", Key::LeftArrow, Key::RightArrow),
-      AxisBinding::ControllerStick("Horizontal", SDL_CONTROLLER_AXIS_LEFTX, 1, false),
-      AxisBinding::Keys("Vertical", Key::S, Key::W),
-      AxisBinding::Keys("Vertical", Key::DownArrow, Key::UpArrow),
-      // SDL's stick y grows downwards; the axis grows upwards.
-      AxisBinding::ControllerStick("Vertical", SDL_CONTROLLER_AXIS_LEFTY, -1, false),
-      jump,
-      padJump,
-      AxisBinding::Motion("Mouse X", AxisSource::MouseX, 0.1f),
-      AxisBinding::ControllerStick("Mouse X", SDL_CONTROLLER_AXIS_RIGHTX, 18, true),
-      AxisBinding::Motion("Mouse Y", AxisSource::MouseY, 0.1f),
-      AxisBinding::ControllerStick("Mouse Y", SDL_CONTROLLER_AXIS_RIGHTY, -12, true),
-      AxisBinding::Motion("Mouse ScrollWheel", AxisSource::Wheel, 0.1f),
-  };
+  for (const Pair& p : pairs) {
+    AxisBinding b = AxisBinding::Keys(std::string(p.axis), Key::None, Key::None);
+    b.negative = p.negative;
+    b.positive = p.positive;
+    t.axes.push_back(std::move(b));
+  }
+  t.axes.push_back(AxisBinding::Keys("Vertical", Key::DownArrow, Key::UpArrow));
+  t.axes.push_back(AxisBinding::ControllerStick("Horizontal", SDL_CONTROLLER_AXIS_LEFTX, 1, false));
+  // SDL's stick y grows downwards; the axis grows upwards.
+  t.axes.push_back(AxisBinding::ControllerStick("Vertical", SDL_CONTROLLER_AXIS_LEFTY, -1, false));
+  t.axes.push_back(ButtonAxis("Jump", InputSource::OfKey(Key::J)));
+  t.axes.push_back(ButtonAxis("Jump", pad(SDL_CONTROLLER_BUTTON_A)));
+  t.axes.push_back(AxisBinding::Motion("Mouse X", AxisSource::MouseX, 0.1f));
+  t.axes.push_back(AxisBinding::ControllerStick("Mouse X", SDL_CONTROLLER_AXIS_RIGHTX, 18, true));
+  t.axes.push_back(AxisBinding::Motion("Mouse Y", AxisSource::MouseY, 0.1f));
+  t.axes.push_back(AxisBinding::ControllerStick("Mouse Y", SDL_CONTROLLER_AXIS_RIGHTY, -12, true));
+  t.axes.push_back(AxisBinding::Motion("Mouse ScrollWheel", AxisSource::Wheel, 0.1f));
   return t;
 }
 

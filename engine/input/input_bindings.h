@@ -1,9 +1,14 @@
 #pragma once
 // The one table that maps devices onto what the game reads: physical keys, mouse buttons and
 // controller buttons onto game key codes and named buttons, and keys, sticks, mouse motion and the
-// wheel onto named axes. InputBindings::Desktop() is the default; a settings screen may replace it.
+// wheel onto named axes. InputBindings::Desktop() is the default; each player action in
+// DesktopActions() may be moved to another key or mouse button through its settings key.
 
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/key_code.h"
@@ -63,6 +68,36 @@ struct AxisBinding {
   static AxisBinding ControllerStick(std::string axis, int sdlAxis, float scale, bool perSecond);
 };
 
+/// What a rebindable desktop action drives.
+enum class ActionTarget : uint8_t {
+  GameKey,       // presses a game key code (the attack key A, rise U...)
+  Button,        // presses a named button ("Fire2")
+  AxisNegative,  // the negative side of a named key axis
+  AxisPositive,  // the positive side
+};
+
+/// One player action on the keyboard and mouse. `settingsKey` may hold the name of another
+/// physical input for it (a key name as KeyFromName reads it, or "Mouse0" / "Mouse1" / "Mouse2";
+/// "None" leaves the action unbound); it is read once, when the world's input starts.
+struct DesktopAction {
+  std::string_view settingsKey;
+  std::string_view defaultInput;
+  ActionTarget target = ActionTarget::GameKey;
+  Key key = Key::None;    // GameKey
+  std::string_view name;  // the button or axis
+};
+
+/// Every rebindable desktop action with its settings key and default input.
+std::span<const DesktopAction> DesktopActions();
+
+/// The physical input named `name` ("W", "Space", "LeftShift", "Mouse1"); Kind::None when unknown.
+InputSource InputSourceFromName(std::string_view name);
+/// The name InputSourceFromName reads back ("" for controller buttons and None).
+std::string InputSourceName(const InputSource& source);
+
+/// The stored text under a settings key, or nothing when the key holds none.
+using BindingLookup = std::function<std::optional<std::string>(std::string_view settingsKey)>;
+
 struct InputBindings {
   std::vector<KeyBinding> keys;
   std::vector<ButtonBinding> buttons;
@@ -70,6 +105,9 @@ struct InputBindings {
 
   /// Keyboard, mouse and game controller defaults.
   static InputBindings Desktop();
+  /// The defaults with each action's input taken from `lookup` where it names one; a name that
+  /// is not an input is logged and the default kept.
+  static InputBindings Desktop(const BindingLookup& lookup);
 };
 
 }  // namespace tf

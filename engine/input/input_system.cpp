@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/axis_smoothing.h"
+#include "engine/input/input_settings.h"
+#include "engine/platform/settings_store.h"
 
 namespace tf {
 namespace {
@@ -58,7 +60,11 @@ InputSystem::~InputSystem() {
 
 InputSystem& InputSystem::Of(World& world) {
   if (InputSystem* s = world.GetSystem<InputSystem>()) return *s;
-  return world.AddSystem<InputSystem>();
+  InputSystem& input = world.AddSystem<InputSystem>();
+  // The player's rebindings are read once, when the world's input starts.
+  if (const SettingsStore* settings = world.Service<SettingsStore>())
+    input.SetBindings(DesktopBindingsFromSettings(*settings));
+  return input;
 }
 
 // --- Frame roll -------------------------------------------------------------------------------
@@ -411,7 +417,11 @@ const PressState& InputSystem::SourceState(const InputSource& s) const {
     case InputSource::Kind::Key:
       return s.code > 0 && s.code < kKeyCount ? physicalKeys_[s.code] : kNoSource;
     case InputSource::Kind::Mouse:
-      return s.code >= 0 && s.code < kMouseButtons ? mouse_[s.code] : kNoSource;
+      if (s.code < 0 || s.code >= kMouseButtons) return kNoSource;
+      // The left button stands for a finger on touch screens, and a press on an on-screen
+      // control belongs to that control: neither may bite or steer as a bound mouse button.
+      if (s.code == 0 && (mouseLeftFromTouch_ || pointer_.claimed)) return kNoSource;
+      return mouse_[s.code];
     case InputSource::Kind::Controller:
       return s.code >= 0 && s.code < kControllerButtons ? padButtons_[s.code] : kNoSource;
     case InputSource::Kind::None: break;

@@ -17,7 +17,7 @@ TEST_F(Axis, HeldKeyRampsAtSensitivityThree) {
   const Case cases[] = {{1, 0.05f}, {2, 0.10f}, {10, 0.50f}, {19, 0.95f}, {20, 1.0f}, {40, 1.0f}};
   for (const Case& c : cases) {
     world_ = std::make_unique<World>(kSeed);  // a fresh world per case
-    input().PressKey(Key::D);
+    input().PressKey(Key::RightArrow);
     Step(c.framesHeld);
     EXPECT_NEAR(input().GetAxis("Horizontal"), c.expected, 1e-4f) << c.framesHeld << " frames";
     EXPECT_EQ(input().GetAxisRaw("Horizontal"), 1.0f);
@@ -38,11 +38,11 @@ TEST_F(Axis, ReleasedKeyFallsBackAtGravityThree) {
 }
 
 TEST_F(Axis, OppositeKeySnapsToZeroBeforeMoving) {
-  input().PressKey(Key::D);
+  input().PressKey(Key::RightArrow);
   Step(10);
   ASSERT_NEAR(input().GetAxis("Horizontal"), 0.5f, 1e-4f);
-  input().ReleaseKey(Key::D);
-  input().PressKey(Key::A);
+  input().ReleaseKey(Key::RightArrow);
+  input().PressKey(Key::LeftArrow);
   Step();
   EXPECT_NEAR(input().GetAxis("Horizontal"), -0.05f, 1e-4f);  // not 0.45 - 0.05
   EXPECT_EQ(input().GetAxisRaw("Horizontal"), -1.0f);
@@ -51,29 +51,29 @@ TEST_F(Axis, OppositeKeySnapsToZeroBeforeMoving) {
 }
 
 TEST_F(Axis, BothDirectionsHeldCancelAndTwoKeyPairsDoNotAdd) {
-  input().PressKey(Key::D);
-  input().PressKey(Key::RightArrow);
+  input().PressKey(Key::W);
+  input().PressKey(Key::UpArrow);
   Step(30);
-  EXPECT_NEAR(input().GetAxis("Horizontal"), 1.0f, 1e-4f);  // the larger pair, not the sum
-  input().ReleaseKey(Key::RightArrow);
-  input().PressKey(Key::A);
+  EXPECT_NEAR(input().GetAxis("Vertical"), 1.0f, 1e-4f);  // the larger pair, not the sum
+  input().ReleaseKey(Key::UpArrow);
+  input().PressKey(Key::S);
   Step();
-  EXPECT_EQ(input().GetAxisRaw("Horizontal"), 0.0f);
-  EXPECT_NEAR(input().GetAxis("Horizontal"), 0.95f, 1e-4f);  // falls back with gravity
+  EXPECT_EQ(input().GetAxisRaw("Vertical"), 0.0f);
+  EXPECT_NEAR(input().GetAxis("Vertical"), 0.95f, 1e-4f);  // falls back with gravity
 }
 
 TEST_F(Axis, SmoothingRunsOnUnscaledTimeWhilePaused) {
   world().time().SetTimeScale(0);
-  input().PressKey(Key::D);
+  input().PressKey(Key::RightArrow);
   Step(10);
   EXPECT_NEAR(input().GetAxis("Horizontal"), 0.5f, 1e-4f);
 }
 
-TEST_F(Axis, JumpAxisFollowsSpaceAtOnce) {
-  input().PressKey(Key::Space);
+TEST_F(Axis, JumpAxisFollowsItsKeyAtOnce) {
+  input().PressKey(Key::J);
   Step();
   EXPECT_EQ(input().GetAxis("Jump"), 1.0f);
-  input().ReleaseKey(Key::Space);
+  input().ReleaseKey(Key::J);
   Step();
   EXPECT_EQ(input().GetAxis("Jump"), 0.0f);
 }
@@ -121,7 +121,7 @@ TEST_F(Axis, ControllerSticksUseDeadZoneAndPointUp) {
 }
 
 TEST_F(Axis, OverrideWinsUntilClearedAndUnknownAxisWarnsOnce) {
-  input().PressKey(Key::D);
+  input().PressKey(Key::RightArrow);
   input().SetAxisOverride("Horizontal", -0.25f);
   EXPECT_EQ(input().GetAxis("Horizontal"), -0.25f);
   Step(5);

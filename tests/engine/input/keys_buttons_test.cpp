@@ -101,10 +101,10 @@ TEST_F(KeysAndButtons, NamedButtonsFromKeysMouseAndVirtualLayer) {
   Step();
   EXPECT_EQ(ButtonFrame("Fire2"), "--u");
 
-  input().PressKey(Key::Space);
+  input().PressKey(Key::J);
   Step();
   EXPECT_EQ(ButtonFrame("Jump"), "hd-");
-  input().ReleaseKey(Key::Space);
+  input().ReleaseKey(Key::J);
 
   input().SetVirtualButton("Fire2", true);
   Step();
