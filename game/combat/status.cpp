@@ -5,11 +5,14 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/anim/animator.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/creatures/ai_set.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/ui_glue.h"
+#include "packages/actionkit/character_motor.h"
+#include "packages/popuptext/popup_text.h"
 #include "packages/touchcontrols/touch_input.h"
 
 namespace tf::game {
@@ -23,8 +26,6 @@ namespace {
 constexpr std::string_view kPatrolClass = "PatrollingAiC";
 constexpr std::string_view kFollowPlayerClass = "FollowPlayer";
 constexpr std::string_view kMinimapMarkerClass = "MinimapMarker";
-constexpr std::string_view kCharacterMotorClass = "CharacterMotor";
-constexpr std::string_view kAnimatorClass = "Animator";
 constexpr std::string_view kHealthBarPanelClass = "HealthBarPanel";
 constexpr std::string_view kGamePlayClass = "GamePlay";
 
@@ -222,11 +223,7 @@ void StatusC::Death() {
   else if (self.CompareTag("Enemy")) DeathOfEnemy(quest);
 
   if (useMecanim) {
-    const TypeInfo* animatorType = ClassNamed(kAnimatorClass);
-    if (Component* animator = animatorType ? self.GetComponentInChildren(*animatorType, true) : nullptr) {
-      // TODO(animation): set the trigger "isDead" on the character's animation state machine.
-      (void)animator;
-    }
+    if (Animator* animator = self.GetComponentInChildren<Animator>(true)) animator->SetTrigger("isDead");
     if (isPlayer) {
       if (!quest) log::Warning("StatusC: the player died without a quest controller; no failure shown");
       else if (!quest->isCompleted) quest->QuestFail();
@@ -260,9 +257,9 @@ void StatusC::DeathOfEnemy(QuestManager* quest) {
 
   if (quest) CountKill(*quest);
 
-  if (Component* motor = OnObject(self, kCharacterMotorClass)) {
-    // TODO(character motor): gravity 10 and maximum fall speed 25, so the body sinks.
-    (void)motor;
+  if (auto* motor = self.GetComponent<actionkit::CharacterMotor>()) {
+    motor->gravity = 10;  // the body sinks
+    motor->maxFallSpeed = 25;
   }
 
   if (!quest) {
@@ -299,10 +296,11 @@ GameObject* StatusC::PopUpTemplate() const {
 void StatusC::ShowPopUp(std::string_view text, const Color& colour) {
   GameObject* templ = PopUpTemplate();
   if (!templ) return;
-  world().Instantiate(*templ, transform().position(), Quat(1, 0, 0, 0));
-  // TODO(pop-up text): give the pop-up `text` in `colour` once the kit's pop-up component exists.
-  (void)text;
-  (void)colour;
+  GameObject* popup = world().Instantiate(*templ, transform().position(), Quat(1, 0, 0, 0));
+  if (PopupText* label = popup ? popup->GetComponentInChildren<PopupText>(true) : nullptr) {
+    label->text = std::string(text);
+    label->color = colour;
+  }
 }
 
 void StatusC::RefreshExpDisplay() {

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "engine/core/component_registration.h"
+#include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/quest/quest_manager.h"
+#include "packages/actionkit/character_motor.h"
 #include "packages/touchcontrols/touch_input.h"
 #include "tests/support/world_fixture.h"
 
@@ -210,6 +212,36 @@ TEST_F(StatusDeathTest, PlayerDeathWithoutQuestControllerIsLogged) {
   s->Death();
   EXPECT_TRUE(logs.Contains("without a quest controller", LogLevel::Warning));
   Step(3);
+}
+
+}  // namespace
+}  // namespace tf::game
+
+namespace tf::game {
+namespace {
+
+class StatusDeathBodyTest : public test::WorldFixture {};
+
+TEST_F(StatusDeathBodyTest, AnEnemyBodySinksAndAStateMachineHearsIsDead) {
+  GameObject* o = Make("Shark");
+  o->SetActive(false);  // fields are set before the components wake, as a scene file does
+  o->SetTag("Enemy");
+  auto* motor = o->AddComponent<actionkit::CharacterMotor>();
+  Animator* animator = o->AddComponent<Animator>();
+  animator->parameters.push_back({"isDead", AnimatorParameterType::Trigger, 0});
+  animator->RefreshTransitions();
+  StatusC* s = o->AddComponent<StatusC>();
+  s->maxHealth = s->health = 10;
+  s->useMecanim = true;
+  o->SetActive(true);
+  Step(1);
+  s->OnDamage(100, Elementala::Normal);
+  EXPECT_FLOAT_EQ(motor->gravity, 10);
+  EXPECT_FLOAT_EQ(motor->maxFallSpeed, 25);
+  EXPECT_TRUE(animator->IsTriggerSet("isDead"));
+  EXPECT_TRUE(o->IsDestroyRequested() == false) << "the body goes two seconds later";
+  StepSeconds(2.1);
+  EXPECT_EQ(world().Find("Shark"), nullptr);
 }
 
 }  // namespace
