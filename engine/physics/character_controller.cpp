@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/physics_bullet.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
 
@@ -78,11 +79,14 @@ std::unique_ptr<btCollisionShape> CharacterController::BuildShape(const Vec3& sc
   return std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
 }
 
-bool CharacterController::OverlapsSphere(const Vec3& c, float r) const {
+void CharacterController::GetQueryShape(QueryShape& s) const {
   const float cr = scaledRadius();
   const float half = std::max(scaledHeight() * 0.5f - cr, 0.0f);
   const Vec3 p = shapePosition();
-  return SegmentDistance(c, p - Vec3(0, half, 0), p + Vec3(0, half, 0)) <= r + cr;
+  s.kind = QueryShape::Kind::Capsule;
+  s.a = p - Vec3(0, half, 0);
+  s.b = p + Vec3(0, half, 0);
+  s.radius = cr;
 }
 
 bool CharacterController::RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const {
@@ -98,46 +102,188 @@ void CharacterController::AppendOutline(std::vector<DebugSegment>& out, const Co
 
 // --- Sweeps -------------------------------------------------------------------------------------
 
-bool CharacterController::Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) const {
+namespace {
+
+// The nearest solid collider the capsule would run into; surfaces it already moves away from
+// (or along) are passed, which also lets a capsule that starts touching something leave it.
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+  Vec3 dir;
+  float* fraction;
+  Vec3* point;
+  Vec3* normalOut;
+  Collider** collider;
+  SweepCallback(const Vec3& d, float* f, Vec3* p, Vec3* n, Collider** c)
+      : dir(d), fraction(f), point(p), normalOut(n), collider(c) {}
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    const Vec3 normal = ToVec(n);
+    if (glm::dot(normal, dir) >= -1e-4f) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    *fraction = r.m_hitFraction;
+    *normalOut = normal;
+    *point = ToVec(r.m_hitPointLocal);  // Bullet reports this point in world space
+    *collider = static_cast<Collider*>(r.m_hitCollisionObject->getUserPointer());
+    return r.m_hitFraction;
+  }
+};
+
+bool Overlaps(const btVector3& amin, const btVector3& amax, const Vec3& bmin, const Vec3& bmax) {
+  return amin.x() <= bmax.x && amax.x() >= bmin.x && amin.y() <= bmax.y && amax.y() >= bmin.y &&
+         amin.z() <= bmax.z && amax.z() >= bmin.z;
+}
+
+// An upright capsule moving straight down by `length` against a box: the exact first touch,
+// found without GJK. Bullet's box is its inner box rounded by its margin. When the capsule
+// moves straight down and does not touch the box at the start, its lower sphere touches first,
+// so this is a moving sphere against a rounded box (a ray against the box grown by both radii).
+// Returns 1 for a touch, 0 for none, -1 when the capsule may touch the box already (Bullet
+// decides those).
+int DownSweepBox(const Vec3& lowCentre, float halfLine, float radius, float length, const btBoxShape& box,
+                 const btTransform& pose, float& t, Vec3& normal, Vec3& point) {
+  const btMatrix3x3& basis = pose.getBasis();
+  const btVector3 origin = pose.getOrigin();
+  auto toLocal = [&](const Vec3& v) { return ToVec((ToBt(v) - origin) * basis); };  // v * M = M^T v
+  const Vec3 p = toLocal(lowCentre);
+  const Vec3 d = ToVec(btVector3(0, -1, 0) * basis);
+  const Vec3 up = -d * (2 * halfLine);
+  const Vec3 e = ToVec(box.getHalfExtentsWithoutMargin());
+  const float margin = box.getMargin();
+  const float r = radius + margin;
+  // The capsule's local bounds grown by r, against the inner box: apart on one axis = no touch.
+  const Vec3 segMin = glm::min(p, p + up) - Vec3(r), segMax = glm::max(p, p + up) + Vec3(r);
+  if (segMin.x <= e.x && segMax.x >= -e.x && segMin.y <= e.y && segMax.y >= -e.y && segMin.z <= e.z &&
+      segMax.z >= -e.z)
+    return -1;
+  // The ray from the sphere centre against the inner box grown by r on every side.
+  float t0 = 0, t1 = length;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = -e[i] - r, hi = e[i] + r;
+    if (std::abs(d[i]) < 1e-12f) {
+      if (p[i] < lo || p[i] > hi) return 0;
+      continue;
+    }
+    float a = (lo - p[i]) / d[i], b = (hi - p[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return 0;
+  }
+  const Vec3 x = p + d * t0;
+  int outside = 0;
+  for (int i = 0; i < 3; ++i) outside += x[i] < -e[i] || x[i] > e[i];
+  float hitT = t0;
+  if (outside >= 2) {
+    // Entered by an edge or corner region of the grown box: the rounded part decides.
+    const Vec3 corner(x.x < 0 ? -e.x : e.x, x.y < 0 ? -e.y : e.y, x.z < 0 ? -e.z : e.z);
+    bool hit = false;
+    float best = length;
+    for (int i = 0; i < 3; ++i) {
+      const bool out = x[i] < -e[i] || x[i] > e[i];
+      if (outside == 2 && out) continue;  // an edge region: only the edge along the inside axis
+      Vec3 other = corner;
+      other[i] = -corner[i];
+      float te;
+      Vec3 ne;
+      if (RayCapsule(p, d, corner, other, r, best, te, ne) && te <= best) {
+        best = te;
+        hit = true;
+      }
+    }
+    if (!hit) return 0;
+    hitT = best;
+  }
+  const Vec3 at = p + d * hitT;
+  const Vec3 closest = glm::clamp(at, -e, e);
+  Vec3 n = at - closest;
+  const float nl = glm::length(n);
+  if (nl < 1e-6f) return -1;
+  n /= nl;
+  t = hitT;
+  normal = ToVec(basis * ToBt(n));
+  point = ToVec(pose(ToBt(closest + n * margin)));
+  return 1;
+}
+
+}  // namespace
+
+void CharacterController::GatherCandidates(const Vec3& min, const Vec3& max) {
+  std::vector<Collider*>& candidates = physics_->moveCandidates_;
+  candidates.clear();
+  gatherMin_ = min;
+  gatherMax_ = max;
+  PhysicsWorld& physics = *physics_;
+  // Statics come from the grid (or the few added since it was built), the rest from the movers tree.
+  physics.RefreshGrid();
+  physics.grid_.Query(min, max, layers::kAll, false, [&](Collider* c, const QueryShape&) {
+    if (c->inWorld_ && physics.MayTouch(*this, *c)) candidates.push_back(c);
+  });
+  for (Collider* c : physics.pendingStatics_) {
+    const btBroadphaseProxy* proxy = c->btObject_->getBroadphaseHandle();
+    if (Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, min, max) && !c->builtTrigger_ && physics.MayTouch(*this, *c))
+      candidates.push_back(c);
+  }
+  auto& stack = physics.overlapStack_;
+  stack.clear();
+  if (physics.bt_->movers.m_root) stack.push_back(physics.bt_->movers.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    const btVector3& mn = node->volume.Mins();
+    const btVector3& mx = node->volume.Maxs();
+    if (!Overlaps(mn, mx, min, max)) continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+      continue;
+    }
+    auto* c = static_cast<Collider*>(node->data);
+    const btBroadphaseProxy* proxy = c->btObject_->getBroadphaseHandle();
+    if (!Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, min, max)) continue;
+    if (!c->builtTrigger_ && c->inWorld_ && physics.MayTouch(*this, *c)) candidates.push_back(c);
+  }
+}
+
+bool CharacterController::Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) {
+  hit = SweepHit{};
   const Vec3 motion = to - from;
   if (glm::dot(motion, motion) < kTiny * kTiny) return false;
   const Vec3 dir = glm::normalize(motion);
+  const auto* capsule = static_cast<const btCapsuleShape*>(shape_.get());
+  const float r = capsule->getRadius(), halfLine = capsule->getHalfHeight();
+  const Vec3 ext(r, halfLine + r, r);
+  const Vec3 smin = glm::min(from, to) - ext, smax = glm::max(from, to) + ext;
+  // Normally inside what the move gathered; a sweep reaching further gathers again.
+  if (glm::any(glm::lessThan(smin, gatherMin_)) || glm::any(glm::greaterThan(smax, gatherMax_)))
+    GatherCandidates(glm::min(smin, gatherMin_) - Vec3(0.5f), glm::max(smax, gatherMax_) + Vec3(0.5f));
 
-  // The nearest solid collider the capsule would run into; surfaces it already moves away from
-  // (or along) are passed, which also lets a capsule that starts touching something leave it.
-  struct Callback final : btCollisionWorld::ConvexResultCallback {
-    const CharacterController& self;
-    const PhysicsWorld& physics;
-    Vec3 dir;
-    SweepHit* best;
-    Callback(const CharacterController& s, const PhysicsWorld& p, const Vec3& d, SweepHit* b)
-        : self(s), physics(p), dir(d), best(b) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const auto* c = static_cast<const Collider*>(o->getUserPointer());
-      return c && !c->builtTrigger_ && c->inWorld_ && physics.MayTouch(self, *c);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      if (n.length2() < 1e-12f) return m_closestHitFraction;
-      n.normalize();
-      const Vec3 normal = ToVec(n);
-      if (glm::dot(normal, dir) >= -1e-4f) return m_closestHitFraction;
-      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      best->fraction = r.m_hitFraction;
-      best->normal = normal;
-      best->point = ToVec(r.m_hitPointLocal);  // Bullet reports this point in world space
-      best->collider = static_cast<Collider*>(r.m_hitCollisionObject->getUserPointer());
-      return r.m_hitFraction;
-    }
-  };
-  hit = SweepHit{};
-  Callback cb(*this, *physics_, dir, &hit);
+  SweepCallback cb(dir, &hit.fraction, &hit.point, &hit.normal, &hit.collider);
   const btQuaternion identity(0, 0, 0, 1);
-  physics_->bullet().convexSweepTest(static_cast<const btConvexShape*>(shape_.get()), btTransform(identity, ToBt(from)),
-                                     btTransform(identity, ToBt(to)), cb);
+  const btTransform fromT(identity, ToBt(from)), toT(identity, ToBt(to));
+  const bool straightDown = motion.x == 0 && motion.z == 0 && motion.y < 0;
+  const float length = -motion.y;
+  for (Collider* c : physics_->moveCandidates_) {
+    btCollisionObject* o = c->btObject_.get();
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, smin, smax)) continue;
+    const btCollisionShape* shape = c->shape_.get();
+    if (straightDown && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      float t;
+      Vec3 n, p;
+      const int res = DownSweepBox(from - Vec3(0, halfLine, 0), halfLine, r, length,
+                                   *static_cast<const btBoxShape*>(shape), o->getWorldTransform(), t, n, p);
+      if (res == 0) continue;
+      if (res == 1) {
+        btCollisionWorld::LocalConvexResult result(o, nullptr, ToBt(n), ToBt(p), t / length);
+        cb.addSingleResult(result, true);
+        continue;
+      }
+    }
+    btCollisionWorld::objectQuerySingle(capsule, fromT, toT, o, shape, o->getWorldTransform(), cb, 0);
+  }
   return hit.collider != nullptr;
 }
 
@@ -215,12 +361,22 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
   }
   if (!physics_ || !InSimulation()) return CollisionFlags::None;
   if (!delivering_) touches_.clear();
+  if (touches_.capacity() < 8) touches_.reserve(8);  // once: later moves meeting a few colliders allocate nothing
   travelled_ = 0;
   const Vec3 start = worldCenter();
   Vec3 pos = start;
   CollisionFlags flags = CollisionFlags::None;
   const bool wasGrounded = isGrounded();
   const float probe = std::max(skinWidth, 0.001f) * 2;
+  {
+    // Everything this move's sweeps can reach: the slides, the step up and down, the probe.
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape_.get());
+    const float reach = glm::length(motion) + stepOffset * std::abs(transform().lossyScale().y) +
+                        3 * std::max(skinWidth, 0.001f) + probe + 0.05f;
+    const Vec3 ext = Vec3(capsule->getRadius(), capsule->getHalfHeight() + capsule->getRadius(), capsule->getRadius()) +
+                     Vec3(reach);
+    GatherCandidates(start - ext, start + ext);
+  }
 
   if (glm::length(motion) >= minMoveDistance) {
     const Vec3 side(motion.x, 0, motion.z);

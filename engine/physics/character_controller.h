@@ -49,7 +49,7 @@ class CharacterController : public Collider {
   void FillShapeKey(ShapeKey& key) const override;
   bool FollowsRotation() const override { return false; }
   bool IsController() const override { return true; }
-  bool OverlapsSphere(const Vec3& c, float radius) const override;
+  void GetQueryShape(QueryShape& s) const override;
   bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const override;
   void AppendOutline(std::vector<DebugSegment>& out, const Color& color) const override;
 
@@ -61,7 +61,10 @@ class CharacterController : public Collider {
   };
   enum class Pass { Up, Side, Down };
   struct SweepHit;
-  bool Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) const;
+  /// Gathers the solid colliders whose bounds touch [min, max] into the physics world's move
+  /// candidates (one look-up per move; every sweep of the move then tests only that list).
+  void GatherCandidates(const Vec3& min, const Vec3& max);
+  bool Sweep(const Vec3& from, const Vec3& to, SweepHit& hit);
   void SlidePass(Vec3& pos, Vec3 delta, Pass pass, float probe, CollisionFlags& flags, float* moved);
   void Record(const SweepHit& hit);
   void DeliverHits(const Vec3& motion);
@@ -72,6 +75,7 @@ class CharacterController : public Collider {
   float travelled_ = 0;
   bool delivering_ = false;
   std::vector<Touch> touches_;  // colliders touched during the current move, kept for reuse
+  Vec3 gatherMin_{0}, gatherMax_{0};  // the region the current move's candidates cover
 };
 
 }  // namespace tf

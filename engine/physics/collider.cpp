@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 
 namespace tf {
@@ -48,11 +49,35 @@ void Collider::GetBounds(Vec3& min, Vec3& max) const {
 }
 
 bool Collider::OverlapsSphere(const Vec3& c, float radius) const {
-  Vec3 mn, mx;
-  GetBounds(mn, mx);
-  const Vec3 closest = glm::clamp(c, mn, mx);
-  const Vec3 d = c - closest;
-  return glm::dot(d, d) <= radius * radius;
+  QueryShape s;
+  GetQueryShape(s);
+  return s.OverlapsSphere(c, radius);
+}
+
+void Collider::GetQueryShape(QueryShape& s) const {
+  s.kind = QueryShape::Kind::Bounds;
+  GetBounds(s.a, s.b);
+}
+
+bool QueryShape::OverlapsSphere(const Vec3& c, float r) const {
+  switch (kind) {
+    case Kind::Sphere: {
+      const float sum = r + radius;
+      const Vec3 d = c - a;
+      return glm::dot(d, d) <= sum * sum;
+    }
+    case Kind::Box: {
+      const Vec3 local = inverse * (c - a);
+      const Vec3 d = local - glm::clamp(local, -half, half);
+      return glm::dot(d, d) <= r * r;
+    }
+    case Kind::Capsule:
+      return physics_detail::SegmentDistance(c, a, b) <= r + radius;
+    case Kind::Bounds:
+      break;
+  }
+  const Vec3 d = c - glm::clamp(c, a, b);
+  return glm::dot(d, d) <= r * r;
 }
 
 bool Collider::RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const {

@@ -12,9 +12,11 @@
 #include "engine/core/math.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/query_shape.h"
 
 class btCollisionObject;
 class btCollisionShape;
+struct btDbvtNode;
 
 namespace tf {
 
@@ -57,8 +59,10 @@ class Collider : public Component {
   virtual bool FollowsRotation() const { return true; }
   /// Whether this is a character controller's capsule.
   virtual bool IsController() const { return false; }
-  /// Exact test against a world-space sphere; the default uses the bounds.
-  virtual bool OverlapsSphere(const Vec3& c, float radius) const;
+  /// Exact test against a world-space sphere (through QueryShape).
+  bool OverlapsSphere(const Vec3& c, float radius) const;
+  /// The shape as sphere queries test it; the default is the bounds.
+  virtual void GetQueryShape(QueryShape& s) const;
   /// Exact ray test (unit `dir`) up to `maxT`: distance and surface normal of the entry point.
   /// A ray starting inside the shape does not hit it. The default asks Bullet.
   virtual bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const;
@@ -92,6 +96,10 @@ class Collider : public Component {
   Vec3 builtScale_{1};
   bool builtTrigger_ = false;
   int builtLayer_ = 0;
+  int gridSlot_ = -1;                    // slot in the static query grid, or -1
+  int pendingIndex_ = -1;                // place among the statics waiting for the grid, or -1
+  btDbvtNode* moverLeaf_ = nullptr;  // leaf in the movers query tree, or null
+  bool movedStatic_ = false;  // a static the game has moved: kept out of the grid from then on
   Vec3 stepVelocity_{0};  // a dynamic body's velocity as the step began (impact speeds)
   Vec3 shapePosition_{0};
   Quat shapeRotation_{1, 0, 0, 0};

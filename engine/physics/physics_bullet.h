@@ -42,6 +42,9 @@ struct PhysicsWorld::Bullet {
   btSequentialImpulseConstraintSolver solver;
   physics_detail::PairFilter filter;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
+  // Bounds of the colliders that move (bodies, controllers, statics the game has moved), for
+  // sphere queries and controller moves; leaves hold the Collider.
+  btDbvt movers;
 };
 
 }  // namespace tf

@@ -1,5 +1,6 @@
-// Ray, line and sphere queries and the collision rules of PhysicsWorld. Every query walks Bullet's
-// broadphase tree, so its cost follows what lies near the ray or sphere, not the collider count.
+// Ray, line and sphere queries and the collision rules of PhysicsWorld. Ray queries walk Bullet's
+// broadphase trees; sphere queries read the static grid and the movers tree. Either way the cost
+// follows what lies near the ray or sphere, not the collider count.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -198,11 +199,23 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t laye
     return;
   }
   if (radius < 0) return;
-  const btVector3 qmin = ToBt(center - Vec3(radius)), qmax = ToBt(center + Vec3(radius));
+  RefreshGrid();
+  const Vec3 lo = center - Vec3(radius), hi = center + Vec3(radius);
+  // Statics are in the grid or (added since it was built) pending; bodies, controllers and moved
+  // statics in the movers tree. Each collider is in exactly one of them.
+  grid_.Query(lo, hi, layerMask, triggers == QueryTriggers::Collide, [&](Collider* c, const QueryShape& shape) {
+    if (shape.OverlapsSphere(center, radius)) out.push_back(c);
+  });
+  const btVector3 qmin = ToBt(lo), qmax = ToBt(hi);
+  for (Collider* c : pendingStatics_) {
+    const btBroadphaseProxy* proxy = c->btObject_->getBroadphaseHandle();
+    if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, qmin, qmax) && Accept(proxy, layerMask, triggers) &&
+        c->OverlapsSphere(center, radius))
+      out.push_back(c);
+  }
   auto& stack = overlapStack_;
   stack.clear();
-  for (const btDbvt& tree : bt_->broadphase.m_sets)
-    if (tree.m_root) stack.push_back(tree.m_root);
+  if (bt_->movers.m_root) stack.push_back(bt_->movers.m_root);
   while (!stack.empty()) {
     const btDbvtNode* node = stack.back();
     stack.pop_back();
@@ -216,9 +229,8 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t laye
       stack.push_back(node->childs[1]);
       continue;
     }
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-    if (!Accept(proxy, layerMask, triggers)) continue;
-    auto* c = static_cast<Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    auto* c = static_cast<Collider*>(node->data);
+    if (!Accept(c->btObject_->getBroadphaseHandle(), layerMask, triggers)) continue;
     if (c->OverlapsSphere(center, radius)) out.push_back(c);
   }
 }

@@ -41,6 +41,9 @@ PhysicsWorld::~PhysicsWorld() {
     c->shape_.reset();
     c->physics_ = nullptr;
     c->index_ = -1;
+    c->gridSlot_ = -1;
+    c->pendingIndex_ = -1;
+    c->moverLeaf_ = nullptr;  // the tree goes with the Bullet objects
   }
   colliders_.clear();
   bt_->world.reset();
@@ -257,6 +260,7 @@ void PhysicsWorld::AddToBullet(Collider& c) {
     dynamics_->addCollisionObject(o, group, -1);
   }
   c.inWorld_ = true;
+  QueryBoundsAdded(c);
 }
 
 void PhysicsWorld::RemoveFromBullet(Collider& c) {
@@ -264,6 +268,7 @@ void PhysicsWorld::RemoveFromBullet(Collider& c) {
     c.inWorld_ = false;
     return;
   }
+  QueryBoundsRemoved(c);
   if (btRigidBody* rb = btRigidBody::upcast(c.btObject_.get())) dynamics_->removeRigidBody(rb);
   else dynamics_->removeCollisionObject(c.btObject_.get());
   c.inWorld_ = false;
@@ -324,8 +329,75 @@ bool PhysicsWorld::PlaceFromTransform(Collider& c, bool teleport) {
   } else {
     o->setWorldTransform(tr);
   }
-  if (c.inWorld_) dynamics_->updateSingleAabb(o);
+  if (c.inWorld_) {
+    dynamics_->updateSingleAabb(o);
+    QueryBoundsMoved(c);
+  }
   return true;
+}
+
+// --- Sphere-query structures ----------------------------------------------------------------------
+
+bool PhysicsWorld::GridEligible(const Collider& c) const {
+  return !c.body_ && !c.attached_ && !c.IsController() && !c.movedStatic_;
+}
+
+void PhysicsWorld::QueryBoundsAdded(Collider& c) {
+  // Statics wait for the next grid build; the rest go to the movers tree. (A body re-added for
+  // new settings skips RemoveFromBullet, so drop what it had first.)
+  QueryBoundsRemoved(c);
+  if (GridEligible(c)) {
+    c.pendingIndex_ = static_cast<int>(pendingStatics_.size());
+    pendingStatics_.push_back(&c);
+    return;
+  }
+  const btBroadphaseProxy* p = c.btObject_->getBroadphaseHandle();
+  c.moverLeaf_ = bt_->movers.insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), &c);
+}
+
+void PhysicsWorld::QueryBoundsRemoved(Collider& c) {
+  if (c.gridSlot_ >= 0) grid_.Remove(c.gridSlot_);
+  c.gridSlot_ = -1;
+  if (c.moverLeaf_) bt_->movers.remove(c.moverLeaf_);
+  c.moverLeaf_ = nullptr;
+  if (c.pendingIndex_ >= 0) {
+    const auto i = static_cast<size_t>(c.pendingIndex_);
+    pendingStatics_[i] = pendingStatics_.back();
+    pendingStatics_[i]->pendingIndex_ = static_cast<int>(i);
+    pendingStatics_.pop_back();
+    c.pendingIndex_ = -1;
+  }
+}
+
+void PhysicsWorld::QueryBoundsMoved(Collider& c) {
+  const btBroadphaseProxy* p = c.btObject_->getBroadphaseHandle();
+  btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+  if (!c.moverLeaf_) {
+    // A static the game moves (a creature moved by its transform) keeps out of the grid.
+    QueryBoundsRemoved(c);
+    c.movedStatic_ = true;
+    c.moverLeaf_ = bt_->movers.insert(box, &c);
+    return;
+  }
+  bt_->movers.update(c.moverLeaf_, box, 0.1f);  // a loose leaf: small moves leave the tree alone
+}
+
+void PhysicsWorld::RefreshGrid() {
+  const size_t live = grid_.liveCount();
+  if (pendingStatics_.size() < 32 + live / 32 && grid_.deadCount() < 64 + live / 2) return;
+  grid_.Clear();
+  for (Collider* c : pendingStatics_) c->pendingIndex_ = -1;
+  pendingStatics_.clear();
+  for (Collider* c : colliders_) {
+    c->gridSlot_ = -1;
+    if (!c->inWorld_ || !GridEligible(*c) || c->moverLeaf_) continue;
+    const btBroadphaseProxy* p = c->btObject_->getBroadphaseHandle();
+    QueryShape shape;
+    c->GetQueryShape(shape);
+    c->gridSlot_ = grid_.Add(c, ToVec(p->m_aabbMin), ToVec(p->m_aabbMax), layers::Bit(c->builtLayer_), c->builtTrigger_,
+                             shape);
+  }
+  grid_.Build();
 }
 
 // --- The step -----------------------------------------------------------------------------------
@@ -409,6 +481,7 @@ void PhysicsWorld::WriteBackAfterStep() {
     Transform& t = c.transform();
     t.SetPositionAndRotation(p - q * (c.ShapeOffset() * c.builtScale_), q);
     c.syncedVersion_ = t.version();
+    QueryBoundsMoved(c);  // the step has updated its broadphase bounds
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/system.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/static_grid.h"
 
 class btCollisionWorld;
 class btDiscreteDynamicsWorld;
@@ -133,6 +134,14 @@ class PhysicsWorld : public EngineSystem {
   void WriteBackAfterStep();
   void Reject(Collider& c, const std::string& why);
   void RemovePairsNow(btCollisionObject* object);
+  // Sphere-query structures: every collider in Bullet is in exactly one of the static grid, the
+  // pending statics and the movers tree.
+  bool GridEligible(const Collider& c) const;
+  void QueryBoundsAdded(Collider& c);
+  void QueryBoundsRemoved(Collider& c);
+  void QueryBoundsMoved(Collider& c);
+  /// Rebuilds the grid when enough statics wait outside it or enough of it is stale.
+  void RefreshGrid();
   void AddTerrain(TerrainCollider& t);
   void RemoveTerrain(TerrainCollider& t);
 
@@ -157,6 +166,13 @@ class PhysicsWorld : public EngineSystem {
   };
   std::vector<RayEntry> rayStack_;
   std::vector<const btDbvtNode*> overlapStack_;
+  StaticGrid grid_;
+  // The solid colliders near the controller move under way; one list for all controllers (a move
+  // is done with it before its hit callbacks can start another move), so it stops growing soon.
+  std::vector<Collider*> moveCandidates_;
+  // Statics added since the grid was built, tested one by one until the next build (kept out of
+  // the movers tree so its nodes do not spread Bullet's tree nodes over more memory).
+  std::vector<Collider*> pendingStatics_;
 };
 
 /// Query helpers on a world's physics (nothing is hit when the world has none).

@@ -147,11 +147,11 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& scale, std
   return shape;
 }
 
-bool BoxCollider::OverlapsSphere(const Vec3& c, float r) const {
-  const Vec3 half = glm::abs(size * builtScale()) * 0.5f;
-  const Vec3 local = glm::inverse(shapeRotation()) * (c - shapePosition());
-  const Vec3 d = local - glm::clamp(local, -half, half);
-  return glm::dot(d, d) <= r * r;
+void BoxCollider::GetQueryShape(QueryShape& s) const {
+  s.kind = QueryShape::Kind::Box;
+  s.a = shapePosition();
+  s.half = glm::abs(size * builtScale()) * 0.5f;
+  s.inverse = glm::inverse(shapeRotation());
 }
 
 bool BoxCollider::RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const {
@@ -218,10 +218,10 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vec3& scale, 
   return std::make_unique<btSphereShape>(r);
 }
 
-bool SphereCollider::OverlapsSphere(const Vec3& c, float r) const {
-  const float sum = r + radius * MaxAbs(builtScale());
-  const Vec3 d = c - shapePosition();
-  return glm::dot(d, d) <= sum * sum;
+void SphereCollider::GetQueryShape(QueryShape& s) const {
+  s.kind = QueryShape::Kind::Sphere;
+  s.a = shapePosition();
+  s.radius = radius * MaxAbs(builtScale());
 }
 
 bool SphereCollider::RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const {
@@ -269,12 +269,15 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& scale,
   return std::make_unique<btCapsuleShape>(r, 2 * halfLine);
 }
 
-bool CapsuleCollider::OverlapsSphere(const Vec3& c, float r) const {
+void CapsuleCollider::GetQueryShape(QueryShape& s) const {
   const int axis = static_cast<int>(direction);
   float cr = 0, halfLine = 0;
   CapsuleDims(radius, height, axis, builtScale(), cr, halfLine);
   const Vec3 ax = shapeRotation() * Axis(axis) * halfLine;
-  return SegmentDistance(c, shapePosition() - ax, shapePosition() + ax) <= r + cr;
+  s.kind = QueryShape::Kind::Capsule;
+  s.a = shapePosition() - ax;
+  s.b = shapePosition() + ax;
+  s.radius = cr;
 }
 
 bool CapsuleCollider::RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const {

@@ -15,7 +15,7 @@ class BoxCollider : public Collider {
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale, std::string& why) const override;
   void FillShapeKey(ShapeKey& key) const override;
-  bool OverlapsSphere(const Vec3& c, float radius) const override;
+  void GetQueryShape(QueryShape& s) const override;
   bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const override;
   void AppendOutline(std::vector<DebugSegment>& out, const Color& color) const override;
 };
@@ -30,7 +30,7 @@ class SphereCollider : public Collider {
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale, std::string& why) const override;
   void FillShapeKey(ShapeKey& key) const override;
-  bool OverlapsSphere(const Vec3& c, float radius) const override;
+  void GetQueryShape(QueryShape& s) const override;
   bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const override;
   void AppendOutline(std::vector<DebugSegment>& out, const Color& color) const override;
 };
@@ -50,7 +50,7 @@ class CapsuleCollider : public Collider {
  protected:
   std::unique_ptr<btCollisionShape> BuildShape(const Vec3& scale, std::string& why) const override;
   void FillShapeKey(ShapeKey& key) const override;
-  bool OverlapsSphere(const Vec3& c, float radius) const override;
+  void GetQueryShape(QueryShape& s) const override;
   bool RayTest(const Vec3& origin, const Vec3& dir, float maxT, float& t, Vec3& normal) const override;
   void AppendOutline(std::vector<DebugSegment>& out, const Color& color) const override;
 };

@@ -1,8 +1,12 @@
 // Character controller moves: standing, sliding along walls, steps, ceilings and hit callbacks.
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
@@ -105,6 +109,60 @@ TEST_F(Controller, StepsOntoLowLedgesOnly) {
       EXPECT_TRUE(HasFlag(cc->collisionFlags(), CollisionFlags::Sides));
     }
     world().DestroyImmediate(ledge);
+  }
+}
+
+// Landing straight down on a turned box must touch where a Bullet capsule sweep touches: on a
+// face, on a slope, on a rounded edge and near a corner.
+TEST_F(Controller, LandsOnTurnedBoxesWhereABulletSweepTouches) {
+  struct Case {
+    const char* name;
+    Vec3 euler;  // of the box, degrees
+    Vec3 over;   // a point in the box's local space the controller starts straight above
+  };
+  const Vec3 size(2, 1, 3);
+  const Vec3 boxPos(0, 1, 0);
+  for (const Case& c : {Case{"face", {0, 30, 0}, {0.3f, 0.5f, -0.2f}}, Case{"slope", {0, 0, 20}, {0.2f, 0.5f, 0.4f}},
+                        Case{"edge", {0, 30, 0}, {1.2f, 0.5f, 0.2f}}, Case{"ridge", {45, 0, 0}, {0.1f, 0.5f, -1.55f}},
+                        Case{"corner", {0, 30, 0}, {1.15f, 0.5f, 1.62f}},
+                        Case{"tilted corner", {20, 0, 15}, {1.05f, 0.55f, 1.55f}}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* box = Block("Box", boxPos, size);
+    box->transform().SetEulerAngles(c.euler);
+    const Vec3 over = box->transform().TransformPoint(c.over);
+    hero->transform().SetPosition({over.x, boxPos.y + 3.5f, over.z});
+    Step();
+    rec->hits.clear();
+    const Vec3 start = cc->worldCenter();
+    cc->Move({0, -4, 0});
+    const ControllerColliderHit* hit = nullptr;
+    for (const ControllerColliderHit& h : rec->hits)
+      if (h.gameObject == box) hit = &h;
+    ASSERT_NE(hit, nullptr);
+
+    // The same capsule swept by Bullet against the same box (half extents, margin and pose).
+    const Vec3 half = size * 0.5f;
+    btBoxShape shape(btVector3(half.x, half.y, half.z));
+    shape.setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
+    const Quat q = box->transform().rotation();
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(boxPos.x, boxPos.y, boxPos.z)));
+    btCapsuleShape capsule(cc->radius, cc->height - 2 * cc->radius);
+    const btVector3 from(start.x, start.y, start.z), to(start.x, start.y - 6, start.z);
+    btCollisionWorld::ClosestConvexResultCallback ref(from, to);
+    btCollisionWorld::objectQuerySingle(&capsule, btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), &object, &shape,
+                                        object.getWorldTransform(), ref, 0);
+    ASSERT_TRUE(ref.hasHit());
+    const btVector3 n = ref.m_hitNormalWorld.normalized();
+    EXPECT_NEAR(hit->normal.x, n.x(), 0.01f);
+    EXPECT_NEAR(hit->normal.y, n.y(), 0.01f);
+    EXPECT_NEAR(hit->normal.z, n.z(), 0.01f);
+    EXPECT_NEAR(hit->point.x, ref.m_hitPointWorld.x(), 0.02f);
+    EXPECT_NEAR(hit->point.y, ref.m_hitPointWorld.y(), 0.02f);
+    EXPECT_NEAR(hit->point.z, ref.m_hitPointWorld.z(), 0.02f);
+    world().DestroyImmediate(box);
   }
 }
 

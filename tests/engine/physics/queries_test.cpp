@@ -9,8 +9,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::test {
@@ -152,6 +154,96 @@ TEST_F(Queries, SphereOverlapOnAFieldOfColliders) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->gameObject().name(), "Bar");
   EXPECT_TRUE(physics().OverlapSphere(c, r, layers::Bit(5)).empty()) << "mask";
+}
+
+// Sphere queries against a test of every collider, on a field large enough for the static grid,
+// through the edits that move colliders between the grid and the movers tree: statics moved,
+// resized, disabled, destroyed or added, bodies and controllers, layers and triggers.
+class FieldQueries : public Queries {
+ protected:
+  struct Ball {
+    SphereCollider* collider;
+    Ref<SphereCollider> alive;
+  };
+  SphereCollider* AddBall(const std::string& name) {
+    Random& rng = world().random();
+    GameObject* o = Make(name.c_str());
+    o->transform().SetPosition({rng.Range(-30.0f, 30.0f), rng.Range(0.0f, 2.0f), rng.Range(-30.0f, 30.0f)});
+    if (balls.size() % 5 == 0) o->SetLayer(3);
+    auto* s = o->AddComponent<SphereCollider>();
+    s->radius = rng.Range(0.3f, 1.2f);
+    s->isTrigger = balls.size() % 7 == 0;
+    balls.push_back({s, Ref<SphereCollider>(s)});
+    return s;
+  }
+  // Every query agrees with a test of every ball that is still in the simulation.
+  void ExpectAllQueriesMatch(const char* phase) {
+    SCOPED_TRACE(phase);
+    Random& rng = world().random();
+    std::vector<Collider*> out;
+    int nonEmpty = 0;
+    for (int q = 0; q < 150; ++q) {
+      const Vec3 c(rng.Range(-32.0f, 32.0f), rng.Range(-1.0f, 3.0f), rng.Range(-32.0f, 32.0f));
+      const float r = rng.Range(0.5f, 6.0f);
+      for (const uint32_t mask : {layers::kAll, layers::Bit(3)})
+        for (const QueryTriggers triggers : {QueryTriggers::Collide, QueryTriggers::Ignore}) {
+          std::set<Collider*> expected;
+          for (const Ball& b : balls) {
+            SphereCollider* s = b.alive.Get();
+            if (!s || !s->InSimulation() || !(layers::Bit(s->gameObject().layer()) & mask)) continue;
+            if (s->isTrigger && triggers == QueryTriggers::Ignore) continue;
+            const float reach = r + s->radius * s->transform().lossyScale().x;
+            if (glm::length(s->transform().position() - c) <= reach) expected.insert(s);
+          }
+          physics().OverlapSphere(c, r, mask, out, triggers);
+          // The ground: its top at y = -3.
+          if (c.y - r <= -3 && mask == layers::kAll) expected.insert(ground);
+          const std::set<Collider*> found(out.begin(), out.end());
+          std::vector<Collider*> sorted = out;
+          std::sort(sorted.begin(), sorted.end());
+          EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "reported twice";
+          ASSERT_EQ(found, expected) << "query " << q;
+          nonEmpty += !expected.empty();
+        }
+    }
+    EXPECT_GT(nonEmpty, 200) << "the queries found something";
+  }
+  std::vector<Ball> balls;
+  BoxCollider* ground = nullptr;
+};
+
+TEST_F(FieldQueries, SphereOverlapMatchesATestOfEveryCollider) {
+  for (int i = 0; i < 400; ++i) AddBall("Ball" + std::to_string(i));
+  ground = Box("Ground", {0, -3.5f, 0}, 0, Vec3(200, 1, 200));  // far larger than a grid cell
+  Step();
+  ExpectAllQueriesMatch("built");
+
+  Random& rng = world().random();
+  for (int i = 0; i < 30; ++i) {
+    balls[static_cast<size_t>(i)].collider->transform().SetPosition({rng.Range(-30.0f, 30.0f), 1, rng.Range(-30.0f, 30.0f)});
+    balls[static_cast<size_t>(30 + i)].collider->SetEnabled(false);
+    world().DestroyImmediate(&balls[static_cast<size_t>(60 + i)].collider->gameObject());
+  }
+  for (int i = 90; i < 100; ++i) balls[static_cast<size_t>(i)].collider->radius *= 2.5f;
+  for (int i = 100; i < 105; ++i) balls[static_cast<size_t>(i)].collider->gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+  for (int i = 105; i < 110; ++i) balls[static_cast<size_t>(i)].collider->transform().SetLocalScale(Vec3(2));
+  float highest = -1e9f;
+  for (int i = 110; i < 115; ++i) {
+    balls[static_cast<size_t>(i)].collider->gameObject().AddComponent<Rigidbody>();
+    highest = std::max(highest, balls[static_cast<size_t>(i)].collider->transform().position().y);
+  }
+  for (int i = 0; i < 20; ++i) AddBall("Late" + std::to_string(i));
+  Step(60);  // the dynamic ones fall (onto the ground or other balls)
+  float lowest = 1e9f;
+  for (int i = 110; i < 115; ++i) lowest = std::min(lowest, balls[static_cast<size_t>(i)].collider->transform().position().y);
+  ASSERT_LT(lowest, highest - 1.0f);
+  ExpectAllQueriesMatch("edited");
+
+  for (int i = 0; i < 30; ++i) balls[static_cast<size_t>(i)].collider->transform().Translate({0.5f, 0, 0});
+  for (int i = 30; i < 40; ++i) balls[static_cast<size_t>(i)].collider->SetEnabled(true);
+  for (int i = 0; i < 300; ++i) AddBall("Later" + std::to_string(i));  // enough to build the grid again
+  Step();
+  ExpectAllQueriesMatch("rebuilt");
 }
 
 TEST_F(Queries, EditsAreSeenAfterTheNextStep) {
