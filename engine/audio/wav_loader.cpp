@@ -11,15 +11,15 @@ std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path, std::strin
     if (error) *error = why;
     return nullptr;
   };
-  SDL_AudioSpec spec;
+  SDL_AudioSpec source;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.string().c_str(), &spec, &data, &length))
+  if (!SDL_LoadWAV(path.string().c_str(), &source, &data, &length))
     return fail(std::string("cannot read ") + path.string() + ": " + SDL_GetError());
 
-  const int outChannels = spec.channels >= 2 ? 2 : 1;
+  const int outChannels = source.channels >= 2 ? 2 : 1;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
+  if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS, static_cast<Uint8>(outChannels),
                         kMixRate) < 0) {
     SDL_FreeWAV(data);
     return fail(std::string("cannot convert ") + path.string() + ": " + SDL_GetError());

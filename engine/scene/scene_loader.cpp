@@ -225,8 +225,8 @@ std::vector<GameObject*> SceneLoader::BuildScene(const json& doc, const std::str
   }
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "objects") ctx.Error("unknown key '" + it.key() + "'");
-  for (const json& spec : doc["objects"])
-    if (GameObject* o = BuildObject(spec, nullptr, false, ctx)) ctx.AddRoot(o);
+  for (const json& entry : doc["objects"])
+    if (GameObject* o = BuildObject(entry, nullptr, false, ctx)) ctx.AddRoot(o);
   ctx.ResolveReferences();
   // Every object of the scene exists and is wired before the first Awake runs.
   if (activate)
@@ -283,10 +283,10 @@ GameObject* SceneLoader::BuildTemplate(const std::string& name, const json& doc,
   return root;
 }
 
-void SceneLoader::ApplyObjectFields(const json& spec, GameObject& o, FileContext& ctx, bool isTemplateInstance) {
+void SceneLoader::ApplyObjectFields(const json& entry, GameObject& o, FileContext& ctx, bool isTemplateInstance) {
   static const char* const kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
                                       "scale", "components", "children", "template", "persistent"};
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
     bool known = false;
@@ -336,13 +336,13 @@ void SceneLoader::ApplyComponents(const json& list, GameObject& o, bool addOnly,
     return;
   }
   const std::string objectPath = o.Path();
-  for (const json& spec : list) {
+  for (const json& entry : list) {
     ctx.SetLocation(objectPath, "");
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       ctx.Error("a component needs {\"type\": \"ClassName\", ...}");
       continue;
     }
-    const std::string typeName = spec["type"].get<std::string>();
+    const std::string typeName = entry["type"].get<std::string>();
     ctx.SetLocation(objectPath, typeName);
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type) {
@@ -357,7 +357,7 @@ void SceneLoader::ApplyComponents(const json& list, GameObject& o, bool addOnly,
     Component* c = addOnly ? nullptr : o.GetComponent(*type);
     if (!c || &c->Type() != type) c = o.world().NewComponentForLoader(o, *type);
     json fields = json::object();
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
       if (it.key() == "type") continue;
       if (it.key() == "enabled") {
         if (it.value().is_boolean()) c->SetEnabled(it.value().get<bool>());
@@ -371,36 +371,36 @@ void SceneLoader::ApplyComponents(const json& list, GameObject& o, bool addOnly,
   ctx.SetLocation(objectPath, "");
 }
 
-GameObject* SceneLoader::BuildObject(const json& spec, GameObject* parent, bool prototype, FileContext& ctx) {
-  if (!spec.is_object()) {
+GameObject* SceneLoader::BuildObject(const json& entry, GameObject* parent, bool prototype, FileContext& ctx) {
+  if (!entry.is_object()) {
     ctx.Error("an object must be a JSON object");
     return nullptr;
   }
-  const std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "Object";
+  const std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "Object";
   ctx.SetLocation(parent ? parent->Path() + "/" + name : name, "");
 
   GameObject* o = nullptr;
-  const bool isInstance = spec.contains("template");
+  const bool isInstance = entry.contains("template");
   if (isInstance) {
-    if (!spec["template"].is_string()) {
+    if (!entry["template"].is_string()) {
       ctx.Error("'template' must be a template name");
       return nullptr;
     }
-    GameObject* proto = ctx.ResolveTemplate(spec["template"].get<std::string>());
+    GameObject* proto = ctx.ResolveTemplate(entry["template"].get<std::string>());
     if (!proto) return nullptr;
     o = prototype ? world_.ClonePrototype(*proto, parent) : world_.InstantiateDormant(*proto, parent);
     if (!o) return nullptr;
   } else {
     o = prototype ? world_.CreatePrototype(name, parent) : world_.CreateDormant(name, parent);
   }
-  ApplyObjectFields(spec, *o, ctx, isInstance);
+  ApplyObjectFields(entry, *o, ctx, isInstance);
   ctx.SetLocation(o->Path(), "");
-  if (spec.contains("components")) ApplyComponents(spec["components"], *o, !isInstance, ctx);
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) {
+  if (entry.contains("components")) ApplyComponents(entry["components"], *o, !isInstance, ctx);
+  if (entry.contains("children")) {
+    if (!entry["children"].is_array()) {
       ctx.Error("'children' must be a list");
     } else {
-      for (const json& child : spec["children"]) BuildObject(child, o, prototype, ctx);
+      for (const json& child : entry["children"]) BuildObject(child, o, prototype, ctx);
     }
   }
   return o;

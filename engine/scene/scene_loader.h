@@ -58,9 +58,9 @@ class SceneLoader final : public SceneSource {
   bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
   std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& label, bool activate);
   GameObject* BuildTemplate(const std::string& name, const nlohmann::json& doc, const std::string& label);
-  GameObject* BuildObject(const nlohmann::json& spec, GameObject* parent, bool prototype, FileContext& ctx);
+  GameObject* BuildObject(const nlohmann::json& entry, GameObject* parent, bool prototype, FileContext& ctx);
   void ApplyComponents(const nlohmann::json& list, GameObject& object, bool addOnly, FileContext& ctx);
-  void ApplyObjectFields(const nlohmann::json& spec, GameObject& object, FileContext& ctx, bool isTemplateInstance);
+  void ApplyObjectFields(const nlohmann::json& entry, GameObject& object, FileContext& ctx, bool isTemplateInstance);
 
   World& world_;
   std::filesystem::path root_;
