@@ -1,5 +1,7 @@
 #include "engine/platform/settings_store.h"
 
+#include "engine/platform/sqlite_file.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/sqlite_file.h"
 
 namespace tf {
 namespace {
@@ -24,36 +27,6 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-
-bool IsLockError(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-bool IsDamageError(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Runs a statement to the end; `first` receives column 0 of the first row. Returns
-// SQLITE_DONE or the error code, with the message in `*error`.
-int Run(sqlite3* db, const char* sql, std::string* first, std::string* error) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    bool gotFirst = false;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (first && !gotFirst) {
-        const unsigned char* t = sqlite3_column_text(st, 0);
-        *first = t ? reinterpret_cast<const char*>(t) : "";
-        gotFirst = true;
-      }
-    }
-  }
-  if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  return rc;
-}
 
 }  // namespace
 
@@ -106,30 +79,30 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string* reason) {
   // Short, so a second copy of the game holding the file never stalls a frame for long.
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   auto classify = [](int code) {
-    if (IsLockError(code)) return OpenOutcome::Locked;
-    if (IsDamageError(code)) return OpenOutcome::Damaged;
+    if (sqlite::IsLockError(code)) return OpenOutcome::Locked;
+    if (sqlite::IsDamageError(code)) return OpenOutcome::Damaged;
     return OpenOutcome::Failed;
   };
 
   std::string result;
-  if ((rc = Run(db_, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return classify(rc);
+  if ((rc = sqlite::Run(db_, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return classify(rc);
   if (result != "ok") {
     *reason = "integrity check failed (" + result + ")";
     return OpenOutcome::Damaged;
   }
-  if ((rc = Run(db_, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE)
+  if ((rc = sqlite::Run(db_, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE)
     return classify(rc);
   if (result != "wal")
     log::Warning("settings: '" + file_.string() + "' cannot use a WAL journal (got '" + result +
                  "'); saving is slower");
   // In WAL mode NORMAL still survives a killed process; only power loss can drop the last commits.
-  if ((rc = Run(db_, "PRAGMA synchronous=NORMAL", nullptr, reason)) != SQLITE_DONE)
+  if ((rc = sqlite::Run(db_, "PRAGMA synchronous=NORMAL", nullptr, reason)) != SQLITE_DONE)
     return classify(rc);
   // Checked first so opening an existing file needs no write lock.
-  if ((rc = Run(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='settings'",
+  if ((rc = sqlite::Run(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='settings'",
                 &result, reason)) != SQLITE_DONE)
     return classify(rc);
-  if (result == "0" && (rc = Run(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE)
+  if (result == "0" && (rc = sqlite::Run(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE)
     return classify(rc);
 
   sqlite3_stmt* select = nullptr;
@@ -186,32 +159,14 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string* reason) {
 }
 
 bool SettingsStore::MoveDamagedAside(const std::string& reason) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n <= 1000; ++n) {
-    aside = file_;
-    aside += ".damaged-" + std::to_string(n);
-    if (!fs::exists(aside, ec)) break;
-  }
-  fs::rename(file_, aside, ec);
-  if (ec) {
-    log::Error("settings: '" + file_.string() + "' is damaged (" + reason +
-               ") and cannot be moved aside: " + ec.message());
+  std::string why;
+  const std::filesystem::path aside = sqlite::MoveDamagedAside(file_, &why);
+  if (aside.empty()) {
+    log::Error("settings: '" + file_.string() + "' is damaged (" + reason + ") and cannot be moved aside: " + why);
     return false;
   }
-  // A journal left beside the old file would be replayed into the new one, so it goes too.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    fs::path side = file_;
-    side += suffix;
-    if (!fs::exists(side, ec)) continue;
-    fs::path sideAside = aside;
-    sideAside += suffix;
-    fs::rename(side, sideAside, ec);
-    if (ec) fs::remove(side, ec);
-  }
-  log::Error("settings: '" + file_.string() + "' is damaged (" + reason + "); moved it to '" +
-             aside.string() + "' and started with default settings");
+  log::Error("settings: '" + file_.string() + "' is damaged (" + reason + "); moved it to '" + aside.string() +
+             "' and started with default settings");
   return true;
 }
 
@@ -396,7 +351,7 @@ void SettingsStore::ReportWriteFailure(std::string_view key, int rc, const std::
   const std::string line = "settings: cannot save '" + std::string(key) + "' to '" +
                            file_.string() + "': " + error +
                            "; unsaved changes stay in memory and are retried on the next change";
-  if (IsLockError(rc))
+  if (sqlite::IsLockError(rc))
     log::Warning(line);
   else
     log::Error(line);

@@ -1,5 +1,7 @@
 #include "packages/coinstore/coin_store.h"
 
+#include "engine/platform/sqlite_file.h"
+
 #include <sqlite3.h>
 
 #include <system_error>
@@ -21,30 +23,6 @@ constexpr const char* kAdd =
     "INSERT INTO funds(currency, balance) VALUES(?1, ?2) "
     "ON CONFLICT(currency) DO UPDATE SET balance = balance + excluded.balance "
     "RETURNING balance";
-
-bool IsDamageError(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-// Runs one statement to the end; `first` gets column 0 of the first row.
-int Exec(sqlite3* db, const char* sql, std::string* first, std::string* error) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    bool got = false;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (first && !got) {
-        const unsigned char* t = sqlite3_column_text(st, 0);
-        *first = t ? reinterpret_cast<const char*>(t) : "";
-        got = true;
-      }
-    }
-  }
-  if (rc != SQLITE_DONE && error) *error = sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  return rc;
-}
 
 std::string Quoted(const std::filesystem::path& p) {
   std::string s = "'";
@@ -87,20 +65,20 @@ CoinStore::OpenOutcome CoinStore::TryOpen(std::string* reason) {
     return OpenOutcome::Failed;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  auto classify = [](int code) { return IsDamageError(code) ? OpenOutcome::Damaged : OpenOutcome::Failed; };
+  auto classify = [](int code) { return sqlite::IsDamageError(code) ? OpenOutcome::Damaged : OpenOutcome::Failed; };
 
   std::string result;
-  if ((rc = Exec(db_, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return classify(rc);
+  if ((rc = sqlite::Run(db_, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return classify(rc);
   if (result != "ok") {
     *reason = "integrity check failed (" + result + ")";
     return OpenOutcome::Damaged;
   }
-  if ((rc = Exec(db_, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE)
+  if ((rc = sqlite::Run(db_, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE)
     return classify(rc);
   // FULL: the write-ahead log reaches the disk at every commit, not only at checkpoints.
-  if ((rc = Exec(db_, "PRAGMA synchronous=FULL", nullptr, reason)) != SQLITE_DONE)
+  if ((rc = sqlite::Run(db_, "PRAGMA synchronous=FULL", nullptr, reason)) != SQLITE_DONE)
     return classify(rc);
-  if ((rc = Exec(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE) return classify(rc);
+  if ((rc = sqlite::Run(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE) return classify(rc);
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT currency, balance, typeof(balance) FROM funds", -1, &select,
@@ -136,33 +114,14 @@ CoinStore::OpenOutcome CoinStore::TryOpen(std::string* reason) {
 }
 
 bool CoinStore::MoveDamagedAside(const std::string& reason) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n <= 1000; ++n) {
-    aside = file_;
-    aside += ".damaged-" + std::to_string(n);
-    if (!fs::exists(aside, ec)) break;
-  }
-  fs::rename(file_, aside, ec);
-  if (ec) {
-    log::Error("coin store: " + Quoted(file_) + " is damaged (" + reason +
-               ") and cannot be moved aside: " + ec.message());
+  std::string why;
+  const std::filesystem::path aside = sqlite::MoveDamagedAside(file_, &why);
+  if (aside.empty()) {
+    log::Error("coin store: " + Quoted(file_) + " is damaged (" + reason + ") and cannot be moved aside: " + why);
     return false;
   }
-  // A journal left behind would be replayed into the fresh file.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    fs::path side = file_;
-    side += suffix;
-    if (!fs::exists(side, ec)) continue;
-    fs::path sideAside = aside;
-    sideAside += suffix;
-    fs::rename(side, sideAside, ec);
-    if (ec) fs::remove(side, ec);
-  }
   log::Error("coin store: " + Quoted(file_) + " is damaged (" + reason +
-             "); the coins it held could not be read. Moved it to " + Quoted(aside) +
-             " and started with no funds");
+             "); the coins it held could not be read. Moved it to " + Quoted(aside) + " and started with no funds");
   return true;
 }
 
@@ -195,7 +154,7 @@ std::optional<std::int64_t> CoinStore::AddFunds(std::string_view currency, std::
 
   std::string error;
   std::optional<std::int64_t> balance;
-  int rc = Exec(db_, "BEGIN IMMEDIATE", nullptr, &error);
+  int rc = sqlite::Run(db_, "BEGIN IMMEDIATE", nullptr, &error);
   if (rc == SQLITE_DONE) {
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db_, kAdd, -1, &st, nullptr);
@@ -210,11 +169,11 @@ std::optional<std::int64_t> CoinStore::AddFunds(std::string_view currency, std::
       rc = SQLITE_ERROR;
       error = "no balance came back";
     }
-    if (rc == SQLITE_DONE) rc = Exec(db_, "COMMIT", nullptr, &error);
+    if (rc == SQLITE_DONE) rc = sqlite::Run(db_, "COMMIT", nullptr, &error);
   }
   if (rc != SQLITE_DONE) {
     // Still inside the transaction when the update or the commit failed.
-    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite::Run(db_, "ROLLBACK", nullptr, nullptr);
     log::Error("coin store: could not save " + what + " in " + Quoted(file_) + ": " + error +
                "; funds unchanged");
     return std::nullopt;
