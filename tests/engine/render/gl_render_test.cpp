@@ -19,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "tests/engine/render/gl_window_fixture.h"
 
 namespace tf::test {
 namespace {
@@ -47,32 +48,8 @@ class OverlaySystem final : public EngineSystem {
   Color color{0, 1, 0, 1};
 };
 
-class GlRender : public ::testing::Test {
+class GlRender : public GlWindowTest {
  public:
-  static void SetUpTestSuite() {
-    // Keeps Mesa's driver mapped after the GL library unloads it at exit, so the leak checker can
-    // name it and apply the driver suppressions (mesa_lsan.supp) to what it keeps until exit.
-    dlopen("swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    log::SetEcho(false);
-    std::string error;
-    window_ = Window::Create({}, &error).release();
-    if (!window_) skipReason_ = error;
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no display: " << skipReason_;
-    std::string error;
-    auto renderer = GlRenderer::Create(*window_, &error);
-    ASSERT_NE(renderer, nullptr) << error;
-    world_ = std::make_unique<World>(7);
-    system_ = &world_->AddSystem<RenderSystem>(std::move(renderer));
-  }
-  void TearDown() override { world_.reset(); }
 
   World& world() { return *world_; }
   Camera* MakeCamera(const Vec3& pos, const Vec3& euler = {0, 0, 0}) {
@@ -127,14 +104,8 @@ class GlRender : public ::testing::Test {
   /// Pixel at (x, y) counted from the bottom-left, like screen space.
   static Color At(const Bitmap& img, int x, int y) { return img.GetPixel(x, img.height - 1 - y); }
 
-  static Window* window_;
-  static std::string skipReason_;
-  std::unique_ptr<World> world_;
-  RenderSystem* system_ = nullptr;
 };
 
-Window* GlRender::window_ = nullptr;
-std::string GlRender::skipReason_;
 
 TEST_F(GlRender, LitBoxFogAndFarPlane) {
   Camera* cam = MakeCamera({0, 0, -6});

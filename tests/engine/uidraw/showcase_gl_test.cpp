@@ -24,6 +24,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/uidraw/ui_draw_system.h"
+#include "tests/engine/render/gl_window_fixture.h"
 
 namespace tf::test {
 namespace {
@@ -36,29 +37,11 @@ std::string Describe(const Color& c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-class ShowcaseGl : public ::testing::Test {
+class ShowcaseGl : public GlWindowTest {
  public:
-  static void SetUpTestSuite() {
-    // As in render_gl_tests: keeps Mesa's driver mapped so the leak checker can apply mesa_lsan.supp.
-    dlopen("swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    log::SetEcho(false);
-    std::string error;
-    window_ = Window::Create({}, &error).release();
-    if (!window_) skipReason_ = error;
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!window_) GTEST_SKIP() << "no display: " << skipReason_;
-    std::string error;
-    auto renderer = GlRenderer::Create(*window_, &error);
-    ASSERT_NE(renderer, nullptr) << error;
-    world_ = std::make_unique<World>(7);
-    system_ = &world_->AddSystem<RenderSystem>(std::move(renderer));
+    GlWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     world_->AddSystem<UiDrawSystem>();
     UiSystem::Of(*world_);
     loader_ = std::make_unique<SceneLoader>(*world_, DefaultContentRoot());
@@ -92,15 +75,9 @@ class ShowcaseGl : public ::testing::Test {
     return o ? o->GetComponent<T>() : nullptr;
   }
 
-  static Window* window_;
-  static std::string skipReason_;
-  std::unique_ptr<World> world_;
   std::unique_ptr<SceneLoader> loader_;
-  RenderSystem* system_ = nullptr;
 };
 
-Window* ShowcaseGl::window_ = nullptr;
-std::string ShowcaseGl::skipReason_;
 
 TEST_F(ShowcaseGl, FarAwayFadesIntoTheFogWhileTheNearSeaKeepsItsColour) {
   const Bitmap img = Frames(3);
