@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sdl_audio_device.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -22,6 +23,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/uidraw/ui_draw_system.h"
+#include "game/quest/autoplay_bot.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "packages/coinstore/coin_store.h"
@@ -62,6 +64,29 @@ int RunHeadless(World& world, const Options& options) {
   log::Info("headless run ended after " + std::to_string(world.time().frameCount()) + " frames, " +
             std::to_string(world.time().time()) + " s of game time");
   return 0;
+}
+
+// Frames run after the bot knows the outcome, so its last press (the success screen's "Next")
+// goes through and the progress it leads to is saved.
+constexpr int kFramesAfterOutcome = 30;
+
+int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot) {
+  const float dt = options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime;
+  using Outcome = game::AutoplayBot::Outcome;
+  int after = 0;
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    world.Step(dt);
+    if (bot.outcome() != Outcome::Playing && ++after >= kFramesAfterOutcome) break;
+    if (world.time().time() > options.autoplaySeconds) break;
+  }
+  const char* result = bot.outcome() == Outcome::Success   ? "success"
+                       : bot.outcome() == Outcome::Failure ? "failure"
+                                                           : "unfinished";
+  std::printf("outcome: %s, level %d, %d kill%s, %.1f s of game time, %lld frames\n", result, options.level > 0 ? options.level : 1,
+              bot.kills(), bot.kills() == 1 ? "" : "s", static_cast<double>(world.time().time()),
+              static_cast<long long>(world.time().frameCount()));
+  std::fflush(stdout);
+  return bot.outcome() == Outcome::Success ? 0 : 1;
 }
 
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window) {
@@ -163,18 +188,39 @@ int Run(const Options& options) {
     InstallPointerRouting(world);
     if (!loader.LoadSceneList()) return 1;
     std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
-    if (options.level > 0) {
+    const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
+    if (level > 0) {
       // As a level button does: the level is stored for the quest controller, then the relay loads.
       game::Settings settings = game::Settings::Of(world);
-      settings.Set(game::keys::CurrentLevel, options.level);
-      settings.Set(game::keys::Complete, options.level);
+      settings.Set(game::keys::CurrentLevel, level);
+      settings.Set(game::keys::Complete, level);
+      // The bot plays the quest itself, so the first-run tutorial is skipped.
+      if (options.autoplay) settings.Set(game::keys::Tutorial, 1);
       first = std::string(game::scenes::Loading);
+      // The level grid's progress manager outlives its scene and records the stars of a won
+      // quest, so it is set up first, as when a person picks the level there.
+      if (!world.LoadSceneNow(game::scenes::LevelSelection)) {
+        std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", std::string(game::scenes::LevelSelection).c_str());
+        return 1;
+      }
     }
     if (!world.LoadSceneNow(first)) {
       std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());
       return 1;
     }
-    code = window ? RunWindowed(world, options, services.settings, *window) : RunHeadless(world, options);
+    game::AutoplayBot* bot = nullptr;
+    if (options.autoplay) {
+      GameObject* player = world.CreateObject("Autoplay");
+      world.DontDestroyOnLoad(player);
+      bot = player->AddComponent<game::AutoplayBot>();
+      bot->onEvent = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+      };
+    }
+    if (window) code = RunWindowed(world, options, services.settings, *window);
+    else if (bot) code = RunAutoplay(world, options, *bot);
+    else code = RunHeadless(world, options);
   }
   window.reset();
   if (!options.headless) SDL_Quit();

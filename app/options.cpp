@@ -16,6 +16,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
   cli.add_option("--data-dir", out.dataDir, "Folder for settings and saves (default: XDG data home)");
   cli.add_option("--content-dir", out.contentDir, "Folder of scenes, templates and asset recipes");
   cli.add_option("--screenshot", out.screenshot, "Save the last frame of a windowed run as this PNG file");
+  cli.add_flag("--autoplay", out.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins");
+  cli.add_option("--autoplay-seconds", out.autoplaySeconds, "Game seconds an autoplay run may take")
+      ->check(CLI::PositiveNumber);
   cli.add_flag("--check-content", out.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);

@@ -17,7 +17,9 @@ struct Options {
   std::string dataDir;
   std::string contentDir;
   std::string screenshot;
-  int level = 0;           // >0: store it as the chosen level and start at "Loading"  // PNG of the last frame of a windowed run
+  int level = 0;           // >0: store it as the chosen level and start at "Loading"
+  bool autoplay = false;   // a bot plays the quest and the run ends with its outcome
+  float autoplaySeconds = 600;  // game seconds an autoplay run may take before it counts as lost
 };
 
 /// Parses argv; prints help or an error and returns the exit code to use when the program

@@ -1,0 +1,203 @@
+#include "game/quest/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/component_registration.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/combat/arpg_camera.h"
+#include "game/combat/status.h"
+#include "game/quest/quest_manager.h"
+#include "game/util/ui_glue.h"
+
+namespace tf::game {
+
+TF_REGISTER_COMPONENT(AutoplayBot);
+
+namespace {
+bool Shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
+
+// Degrees in (-180, 180].
+float WrapAngle(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0) a += 360.0f;
+  return a - 180.0f;
+}
+
+bool Alive(GameObject& o) {
+  const StatusC* s = o.GetComponent<StatusC>();
+  return s && !s->dead && s->health > 0 && o.activeInHierarchy() && !o.IsDestroyRequested();
+}
+}  // namespace
+
+void AutoplayBot::Describe(ClassBuilder<AutoplayBot>& b) {
+  b.Field("biteRange", &AutoplayBot::biteRange)
+      .Field("biteOffset", &AutoplayBot::biteOffset)
+      .Field("slotTolerance", &AutoplayBot::slotTolerance)
+      .Field("biteHeight", &AutoplayBot::biteHeight)
+      .Field("heightTolerance", &AutoplayBot::heightTolerance)
+      .Field("fullTurnAngle", &AutoplayBot::fullTurnAngle);
+}
+
+void AutoplayBot::OnEnable() {
+  InputSystem::Of(world()).AddFeeder(this);
+  feeding_ = true;
+}
+
+void AutoplayBot::OnDisable() {
+  if (!feeding_) return;
+  if (InputSystem* input = world().GetSystem<InputSystem>()) input->RemoveFeeder(this);
+  feeding_ = false;
+}
+
+void AutoplayBot::Report(const std::string& line) {
+  if (onEvent) onEvent(line);
+  else log::Info("autoplay: " + line);
+}
+
+bool AutoplayBot::PressButton(GameObject* button) {
+  if (!button || !button->activeInHierarchy()) return false;
+  const UiRect* r = button->GetComponent<UiRect>();
+  if (!r || r->screenRect().width <= 0) return false;  // not laid out yet
+  InputSystem& input = InputSystem::Of(world());
+  input.SetPointer(r->screenRect().center());
+  input.PressPointer();
+  pointerHeld_ = true;
+  return true;
+}
+
+void AutoplayBot::Update() {
+  vertical_ = horizontal_ = 0;
+  rise_ = dive_ = bite_ = false;
+  if (pointerHeld_) {
+    // One frame down, then up: a click.
+    InputSystem::Of(world()).ReleasePointer();
+    pointerHeld_ = false;
+    return;
+  }
+  if (outcome_ != Outcome::Playing) return;
+  QuestManager* quest = QuestManager::ins(world());
+  if (!quest || quest->Quest.empty()) return;
+  const size_t index = static_cast<size_t>(std::clamp<int32_t>(quest->currentQuest, 0, static_cast<int32_t>(quest->Quest.size()) - 1));
+  const Quests& q = quest->Quest[index];
+
+  if (quest->enemyDead > kills_) {
+    kills_ = quest->enemyDead;
+    GameObject* t = target_.Get();
+    Report("kill " + std::to_string(kills_) + " of " + std::to_string(q.KillsInLevel) +
+           (t && !Alive(*t) ? ": " + t->name() : ""));
+  }
+
+  const StatusC* own = quest->status.Get();
+  if (Shown(quest->FailurePanel) || Shown(quest->RevivePanel) || Shown(quest->ResetTimePnl) ||
+      (started_ && own && own->dead)) {
+    Report("failure: quest " + std::to_string(index + 1) + " is lost");
+    outcome_ = Outcome::Failure;
+    return;
+  }
+  if (Shown(quest->SuccessPanel) || Shown(quest->QuestEndPanel)) {
+    if (!successSeen_) {
+      successSeen_ = true;
+      Report("success: quest " + std::to_string(index + 1) + " complete, score " + std::to_string(quest->currentScore));
+      Report("coins: " + std::to_string(Coins(world())) + " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")");
+    }
+    // The success screen's "Next", or the last quest's button back to the level grid.
+    GameObject* next = quest->nextLevelBtn ? &quest->nextLevelBtn->gameObject() : nullptr;
+    if (Shown(quest->QuestEndPanel)) next = quest->QuestEndPanel->transform().Find("NextButton");
+    if (PressButton(next)) {
+      Report("next pressed");
+      outcome_ = Outcome::Success;
+    }
+    return;
+  }
+
+  if (Shown(quest->InstructionPanel)) {
+    const Text* briefing = quest->InstructionalDiscription.Get();
+    if (!briefing || briefing->text != q.Objective) return;  // still typing
+    if (!briefingSeen_) {
+      briefingSeen_ = true;
+      Report("briefing: " + q.Objective);
+      coinsBefore_ = Coins(world());
+    }
+    GameObject* panel = quest->InstructionPanel.Get();
+    GameObject* start = panel ? panel->transform().Find("StartButton") : nullptr;
+    if (PressButton(start) && !started_) {
+      started_ = true;
+      Report("start pressed");
+    }
+    return;
+  }
+  if (quest->OkPressed && !quest->isCompleted) Hunt(*quest);
+}
+
+GameObject* AutoplayBot::NearestCountedEnemy(QuestManager& quest, const Vec3& from) const {
+  const Quests& q = quest.Quest[static_cast<size_t>(quest.currentQuest)];
+  GameObject* level = q.Level.Get();
+  if (!level) return nullptr;
+  GameObject* best = nullptr;
+  float bestSq = 0;
+  for (GameObject* e : level->transform().children()) {
+    if (!e->CompareTag("Enemy") || !Alive(*e) || !QuestManager::KillCounts(quest.currentQuest, e->name())) continue;
+    const Vec3 d = e->transform().position() - from;
+    const float sq = glm::dot(d, d);
+    if (!best || sq < bestSq) {
+      best = e;
+      bestSq = sq;
+    }
+  }
+  return best;
+}
+
+void AutoplayBot::Hunt(QuestManager& quest) {
+  if (quest.currentQuest < 0 || static_cast<size_t>(quest.currentQuest) >= quest.Quest.size()) return;
+  GameObject* player = world().FindWithTag("Player");
+  ARPGcameraC* camera = world().FindObjectOfType<ARPGcameraC>();
+  if (!player || !camera) return;
+  const Vec3 own = player->transform().position();
+  GameObject* target = target_.Get();
+  if (!target || !Alive(*target)) {
+    target = NearestCountedEnemy(quest, own);
+    target_ = target;
+  }
+  if (!target) return;
+
+  // A hit object stays on its attacker's z line (it keeps the attacker's world z), so a bite only
+  // lands sideways: the bot lines up beside the target on the x axis and bites across.
+  const Vec3 targetPos = target->transform().position();
+  const float side = own.x >= targetPos.x ? 1.0f : -1.0f;
+  const Vec3 slot = targetPos + Vec3(side * biteOffset, 0, 0);
+  const Vec3 toSlot = slot - own;
+  const float slotDistance = std::sqrt(toSlot.x * toSlot.x + toSlot.z * toSlot.z);
+  const Vec3 to = targetPos - own;
+  const bool inSlot = slotDistance < slotTolerance;
+  const float wanted = inSlot ? (side > 0 ? -90.0f : 90.0f) : glm::degrees(std::atan2(toSlot.x, toSlot.z));
+  // The follow camera turns the body to its heading, and the swim follows the body.
+  const float error = WrapAngle(wanted - camera->x());
+  horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
+  if (!inSlot) {
+    const float facing = std::fabs(error) < 30 ? 1.0f : 0.3f;
+    vertical_ = std::clamp(slotDistance / 2.5f, 0.35f, 1.0f) * facing;
+  }
+  // The bite sits above the creature's middle; keep the target a little above.
+  const float dy = to.y - biteHeight;
+  rise_ = dy > heightTolerance;
+  dive_ = dy < -heightTolerance;
+  const float flat = std::fabs(to.x);
+  bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
+}
+
+void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {
+  if (vertical_ != 0) input.FeedVirtualAxis("Vertical", vertical_);
+  if (horizontal_ != 0) input.FeedVirtualAxis("Horizontal", horizontal_);
+  if (rise_) input.FeedVirtualKey(Key::U);
+  if (dive_) input.FeedVirtualKey(Key::I);
+  if (bite_) input.FeedVirtualKey(Key::A);
+}
+
+}  // namespace tf::game

@@ -1,0 +1,73 @@
+#pragma once
+// A player that needs no person: it reads the screen and the creatures like a player would and
+// answers only through the input the game reads (the swim axes, the rise, dive and bite keys, and
+// pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts,
+// and presses "Next" on the success screen. Each event is reported through `onEvent`.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/input/input_system.h"
+
+namespace tf::game {
+
+class QuestManager;
+
+class AutoplayBot : public Component, public InputFeeder {
+  TF_COMPONENT(AutoplayBot, Component)
+ public:
+  /// How the run ended, as far as the bot has seen.
+  enum class Outcome { Playing, Success, Failure };
+
+  /// Sideways reach (along x) at which the bot bites.
+  float biteRange = 2.4f;
+  /// Distance along x from the target at which the bot lines up to bite.
+  float biteOffset = 1.6f;
+  /// How close to that place counts as lined up.
+  float slotTolerance = 0.6f;
+  /// How far below the target the bot keeps its origin, so the bite meets the target's body.
+  float biteHeight = 0.5f;
+  /// Height difference the bot tolerates before rising or diving.
+  float heightTolerance = 0.35f;
+  /// Degrees of heading error for which the steering axis is at full deflection.
+  float fullTurnAngle = 12;
+
+  /// Receives one line per event (briefing, start, kill, success, failure, coins).
+  std::function<void(const std::string&)> onEvent;
+
+  static void Describe(ClassBuilder<AutoplayBot>& b);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void FeedInput(World& world, InputSystem& input) override;
+
+  Outcome outcome() const { return outcome_; }
+  /// Kills the bot has seen counted.
+  int kills() const { return kills_; }
+
+ private:
+  void Report(const std::string& line);
+  /// Presses the pointer on the centre of a shown UI object this frame, releases it on the next.
+  bool PressButton(GameObject* button);
+  void Hunt(QuestManager& quest);
+  GameObject* NearestCountedEnemy(QuestManager& quest, const Vec3& from) const;
+
+  Outcome outcome_ = Outcome::Playing;
+  bool pointerHeld_ = false;
+  bool briefingSeen_ = false;
+  bool started_ = false;
+  bool successSeen_ = false;
+  int kills_ = 0;
+  int64_t coinsBefore_ = 0;
+  ObjectRef target_;
+  // What to feed in the next frame's input roll.
+  float vertical_ = 0, horizontal_ = 0;
+  bool rise_ = false, dive_ = false, bite_ = false;
+  bool feeding_ = false;
+};
+
+}  // namespace tf::game

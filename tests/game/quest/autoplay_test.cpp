@@ -1,0 +1,71 @@
+// The autoplay bot wins the first quest on its own from the "Loading" scene, with the real
+// scenes, physics and enemy AI, for several seeds; coins and the progress file show the win.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/pointer/pointer_router.h"
+#include "game/quest/autoplay_bot.h"
+#include "game/shell/progress_file.h"
+#include "game/util/ui_glue.h"
+#include "tests/game/quest/quest_fixture.h"
+
+namespace tf::game::test {
+namespace {
+
+// A generous bound: the two sharks of quest 0 fall in well under a minute of game time.
+constexpr double kGameSecondsBound = 120;
+
+class Autoplay : public QuestFixture, public ::testing::WithParamInterface<uint64_t> {
+ public:
+  Autoplay() {
+    world().random().Seed(GetParam());
+    scenes().LoadSceneList();
+    InstallPointerRouting(world());
+    Settings::Of(world()).Set(keys::Tutorial, 1);
+    Settings::Of(world()).Set(keys::CurrentLevel, 1);
+    Settings::Of(world()).Set(keys::Complete, 1);
+  }
+};
+
+TEST_P(Autoplay, WinsTheFirstQuestFromLoading) {
+  // As `tidefang --autoplay --level 1` does: the level grid's progress manager first (it
+  // records the stars), then the quest from the loading relay.
+  ASSERT_TRUE(world().LoadSceneNow("LevelSelection"));
+  ASSERT_TRUE(world().LoadSceneNow("Loading"));
+  GameObject* holder = Make("Autoplay");
+  world().DontDestroyOnLoad(holder);
+  auto* bot = holder->AddComponent<AutoplayBot>();
+  std::vector<std::string> events;
+  bot->onEvent = [&events](const std::string& line) { events.push_back(line); };
+  const int64_t coinsBefore = Coins(world());
+
+  while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
+  ASSERT_EQ(bot->outcome(), AutoplayBot::Outcome::Success) << "after " << world().time().time() << " s; "
+                                                           << (events.empty() ? "no events" : events.back());
+  EXPECT_EQ(bot->kills(), 2);
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ(events[0].rfind("briefing: ", 0), 0u) << events[0];
+  EXPECT_EQ(events[1], "start pressed");
+  EXPECT_EQ(events[2].rfind("kill 1 of 2", 0), 0u) << events[2];
+  EXPECT_EQ(events[3].rfind("kill 2 of 2", 0), 0u) << events[3];
+  EXPECT_EQ(events[4].rfind("success: quest 1", 0), 0u) << events[4];
+
+  // The bot's "Next" leads back to the level grid; the first quest's stars and the second
+  // level's lock are saved.
+  for (int i = 0; i < 30 && world().activeSceneName() != "LevelSelection"; ++i) Step(1);
+  EXPECT_EQ(world().activeSceneName(), "LevelSelection");
+  EXPECT_GT(Coins(world()), coinsBefore);
+  const ProgressLoad saved = LoadProgressFile(ProgressFilePath(dir.Path(), "LevelData"));
+  ASSERT_TRUE(saved.record.has_value());
+  EXPECT_GE(saved.record->getStars()[0], 1);
+  EXPECT_TRUE(saved.record->getLevels()[1]);
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Autoplay, ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024}));
+
+}  // namespace
+}  // namespace tf::game::test
