@@ -222,14 +222,15 @@ void StatusC::Death() {
   if (isPlayer) DeathOfPlayer(quest);
   else if (self.CompareTag("Enemy")) DeathOfEnemy(quest);
 
+  // The player's death fails the quest on either animation path: a player animated by the clip
+  // player would otherwise die without the offer or the failure screen ever showing.
+  if (isPlayer) {
+    if (!quest) log::Warning("StatusC: the player died without a quest controller; no failure shown");
+    else if (!quest->isCompleted) quest->QuestFail();
+  }
   if (useMecanim) {
     if (Animator* animator = self.GetComponentInChildren<Animator>(true)) animator->SetTrigger("isDead");
-    if (isPlayer) {
-      if (!quest) log::Warning("StatusC: the player died without a quest controller; no failure shown");
-      else if (!quest->isCompleted) quest->QuestFail();
-    } else {
-      world().Destroy(&self, 2);
-    }
+    if (!isPlayer) world().Destroy(&self, 2);
   } else if (deathBody) {
     world().Instantiate(deathBody, self.transform().position(), self.transform().rotation());
     world().Destroy(&self);

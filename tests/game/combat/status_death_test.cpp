@@ -181,14 +181,16 @@ TEST_F(StatusDeathTest, PlayerDeathFailsTheQuestUnlessCompleted) {
   QuestManager* q = MakeQuestController(2);
   GameObject* revive = Make("RevivePanel");
   q->RevivePanel = revive;
+  // Both animation paths: a player on the clip player must fail the quest too.
+  for (bool mecanim : {true, false})
   for (bool completed : {false, true}) {
-    SCOPED_TRACE(completed ? "completed" : "running");
+    SCOPED_TRACE(std::string(completed ? "completed" : "running") + (mecanim ? ", state machine" : ", clip player"));
     revive->SetActive(false);
     q->isCompleted = completed;
     GameObject* hero = Make("Hero");
     hero->SetTag("Player");
     StatusC* s = hero->AddComponent<StatusC>();
-    s->useMecanim = true;
+    s->useMecanim = mecanim;
     s->maxHealth = s->health = 10;
     Step();
     touch::TouchInput::SetCursorLock(world(), true);
