@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -19,16 +20,6 @@
 #include "game/combat/underwater_controller.h"
 #include "packages/actionkit/character_motor.h"
 
-// Counts heap allocations, so the steady frame can be shown to make none.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced operators pair malloc/free
-static std::atomic<long long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf::game {
 namespace {
@@ -36,7 +27,7 @@ namespace {
 // Heap allocations per iteration of a benchmark loop.
 void ReportAllocations(benchmark::State& state, long long before) {
   state.counters["allocs/frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+      static_cast<double>(tf::bench::AllocationCount() - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 constexpr float kFrame = 1.0f / 60;
@@ -87,7 +78,7 @@ struct Basin {
 // The components' own per-frame steps, called as the frame loop calls them.
 void BM_PlayerMovementComponents(benchmark::State& state) {
   Basin b;
-  const long long before = gAllocations.load();
+  const long long before = tf::bench::AllocationCount();
   for (auto _ : state) {
     b.speed->Update();
     b.swim->Update();
@@ -102,7 +93,7 @@ BENCHMARK(BM_PlayerMovementComponents)->Unit(benchmark::kMicrosecond);
 void BM_PlayerMovementWorldFrame(benchmark::State& state) {
   Basin b;
   for (int i = 0; i < 120; ++i) b.world.Step(kFrame);  // one full circle: every buffer has grown
-  const long long before = gAllocations.load();
+  const long long before = tf::bench::AllocationCount();
   for (auto _ : state) b.world.Step(kFrame);
   ReportAllocations(state, before);
   benchmark::DoNotOptimize(b.swim->transform().position());

@@ -7,21 +7,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 
-// Counts heap allocations so the steady-state frame can be shown to allocate nothing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replaced operators pair malloc/free
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf::bench {
 
@@ -58,9 +49,9 @@ static void BM_PerFrameDispatch(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) world.CreateObject("o")->AddComponent<Empty>();
   for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);  // starts done, lists warm
-  const long before = gAllocations.load();
+  const long before = tf::bench::AllocationCount();
   for (auto _ : state) world.Step(1.0f / 60);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(tf::bench::AllocationCount() - before) /
                                                       static_cast<double>(state.iterations()));
   state.counters["ns/behaviour"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -8,23 +8,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics2d/box_collider2d.h"
 #include "engine/physics2d/physics2d_world.h"
 #include "engine/physics2d/rigidbody2d.h"
 
-// Counts heap allocations so the steady-state frame can be shown to make none. GCC takes the
-// free() below for a mismatch, not seeing that this operator new is malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 namespace {
@@ -79,13 +69,13 @@ void Run(benchmark::State& state, bool spritesAreTriggers) {
     scene.MoveAll(frame);
     scene.world.Step(kDt);
   }
-  const long before = gAllocations.load();
+  const long before = tf::bench::AllocationCount();
   for (auto _ : state) {
     scene.MoveAll(++frame);
     scene.world.Step(kDt);
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(tf::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   Physics2DWorld& physics = Physics2DWorld::Of(scene.world);
   state.counters["pairs"] = static_cast<double>(physics.PairCount());
   state.counters["colliders"] = static_cast<double>(physics.ColliderCount());

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -18,15 +19,6 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
-// Counts heap allocations so the benchmark can show a steady-state frame makes none.
-static std::atomic<long> gAllocations{0};
-__attribute__((noinline)) void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tf {
 namespace {
@@ -135,7 +127,7 @@ struct Hud {
 void BM_HudLayoutAndDrawList(benchmark::State& state) {
   Hud hud({1280, 720});
   int frame = 0;
-  const long allocationsBefore = gAllocations.load();
+  const long allocationsBefore = tf::bench::AllocationCount();
   for (auto _ : state) {
     hud.cooldown->fillAmount = static_cast<float>(frame++ % 100) / 100.0f;
     hud.ui->Layout(hud.world);
@@ -149,7 +141,7 @@ void BM_HudLayoutAndDrawList(benchmark::State& state) {
   state.counters["glyphs"] = static_cast<double>(glyphQuads);
   state.counters["batches"] = static_cast<double>(hud.ui->drawList().batches().size());
   state.counters["allocsPerFrame"] =
-      static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(tf::bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
   state.counters["vertices"] = static_cast<double>(hud.ui->drawList().vertices().size());
 }
 BENCHMARK(BM_HudLayoutAndDrawList);
@@ -157,10 +149,10 @@ BENCHMARK(BM_HudLayoutAndDrawList);
 // A whole frame of the HUD world (BeforeUpdate layout + hit test, OnGUI overlay, Render).
 void BM_HudWorldFrame(benchmark::State& state) {
   Hud hud({static_cast<float>(state.range(0)), static_cast<float>(state.range(1))});
-  const long allocationsBefore = gAllocations.load();
+  const long allocationsBefore = tf::bench::AllocationCount();
   for (auto _ : state) hud.world.Step(1.0f / 60);
   state.counters["allocsPerFrame"] =
-      static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(tf::bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
   state.counters["batches"] = static_cast<double>(hud.ui->drawList().batches().size());
   state.counters["triangles"] = static_cast<double>(hud.ui->drawList().TriangleCount());
 }
