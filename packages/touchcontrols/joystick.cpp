@@ -3,7 +3,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/component_registration.h"
+#include "engine/core/game_object.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/ui_rect.h"
 
 namespace tf::touch {
 
@@ -12,7 +14,8 @@ TF_REGISTER_COMPONENT(Joystick);
 void Joystick::Describe(ClassBuilder<Joystick>& b) {
   b.Field("radius", &Joystick::radius)
       .Field("horizontalAxis", &Joystick::horizontalAxis)
-      .Field("verticalAxis", &Joystick::verticalAxis);
+      .Field("verticalAxis", &Joystick::verticalAxis)
+      .Field("knob", &Joystick::knob);
 }
 
 void Joystick::OnHeld(Vec2 reference, const ReferenceCanvas& canvas) {
@@ -24,11 +27,17 @@ void Joystick::OnHeld(Vec2 reference, const ReferenceCanvas& canvas) {
   if (length > reach) offset *= reach / length;
   knobOffset = offset;
   value = offset / reach;
+  PlaceKnob();
 }
 
 void Joystick::OnReleased() {
   knobOffset = Vec2(0, 0);
   value = Vec2(0, 0);
+  PlaceKnob();
+}
+
+void Joystick::PlaceKnob() {
+  if (UiRect* r = knob ? knob->GetComponent<UiRect>() : nullptr) r->anchoredPosition = knobOffset;
 }
 
 void Joystick::Feed(InputSystem& input) {

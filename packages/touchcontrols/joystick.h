@@ -21,12 +21,15 @@ class Joystick : public TouchControl {
   Vec2 value{0, 0};
   /// Where the knob sits relative to the centre, in reference units (for the UI).
   Vec2 knobOffset{0, 0};
+  /// The knob's picture, moved to follow the finger (a UI object; optional).
+  ObjectRef knob;
 
   static void Describe(ClassBuilder<Joystick>& b);
 
  protected:
   void OnHeld(Vec2 reference, const ReferenceCanvas& canvas) override;
   void OnReleased() override;
+  void PlaceKnob();
   void Feed(InputSystem& input) override;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_rect.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "packages/touchcontrols/joystick.h"
@@ -106,6 +107,9 @@ TEST_F(TouchControls, JoystickDragFromCentreGivesAxes) {
   auto* stick = Make("Stick")->AddComponent<Joystick>();
   stick->rect = Vec4(100, 100, 200, 200);  // centre (200, 200) in reference units
   stick->radius = 100;
+  GameObject* knob = Make("Knob", &stick->gameObject());
+  UiRect* knobRect = knob->AddComponent<UiRect>();
+  stick->knob = knob;
   auto windowAt = [](Vec2 reference) { return reference * 1.5f; };
 
   input().TouchDown(0, windowAt({200, 200}));
@@ -130,6 +134,7 @@ TEST_F(TouchControls, JoystickDragFromCentreGivesAxes) {
     EXPECT_NEAR(TouchInput::GetAxis(world(), "Horizontal"), c.axes.x, 1e-4f) << c.reference.x << "," << c.reference.y;
     EXPECT_NEAR(TouchInput::GetAxis(world(), "Vertical"), c.axes.y, 1e-4f);
     EXPECT_NEAR(stick->knobOffset.x, c.axes.x * 100, 1e-2f);  // raw reads the same: not smoothed
+    EXPECT_NEAR(knobRect->anchoredPosition.y, c.axes.y * 100, 1e-2f) << "the knob picture follows";
     EXPECT_NEAR(TouchInput::GetAxisRaw(world(), "Horizontal"), c.axes.x, 1e-4f);
   }
   input().TouchUp(0);
@@ -138,6 +143,7 @@ TEST_F(TouchControls, JoystickDragFromCentreGivesAxes) {
   EXPECT_EQ(TouchInput::GetAxis(world(), "Vertical"), 0.0f);
   EXPECT_FALSE(stick->pressed);
   EXPECT_EQ(stick->knobOffset, Vec2(0, 0));
+  EXPECT_EQ(knobRect->anchoredPosition, Vec2(0, 0)) << "and springs back";
 }
 
 TEST_F(TouchControls, StickAndButtonWorkWithTwoFingersAtOnce) {
