@@ -41,6 +41,17 @@ struct AnimationClip {
   /// Sideways bend of the periodic recipes, -1 (left) .. 1 (right).
   float turn = 0;
 
+  /// A clip made in code (tests, generated creatures); the remaining fields keep their defaults.
+  static AnimationClip Make(std::string name, float length = 1, WrapMode wrap = WrapMode::Default,
+                            PoseRecipe recipe = PoseRecipe::None) {
+    AnimationClip c;
+    c.name = std::move(name);
+    c.length = length;
+    c.wrapMode = wrap;
+    c.recipe = recipe;
+    return c;
+  }
+
   static void Describe(RecordBuilder<AnimationClip>& b) {
     b.Field("name", &AnimationClip::name)
         .Field("length", &AnimationClip::length)

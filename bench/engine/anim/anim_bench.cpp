@@ -12,14 +12,6 @@
 namespace tf {
 namespace {
 
-AnimationClip Clip(const char* name, float length, WrapMode wrap, PoseRecipe recipe) {
-  AnimationClip c;
-  c.name = name;
-  c.length = length;
-  c.wrapMode = wrap;
-  c.recipe = recipe;
-  return c;
-}
 
 GameObject* Model(World& w, int i) {
   GameObject* m = w.CreateObject("Creature" + std::to_string(i));
@@ -45,8 +37,8 @@ void BM_AnimateHundredCreatures(benchmark::State& state) {
     GameObject* m = Model(w, i);
     if (i % 2 == 0) {
       auto* a = m->AddComponent<Animation>();
-      a->AddClip(Clip("swim", 1, WrapMode::Loop, PoseRecipe::Swim));
-      a->AddClip(Clip("bite", 0.5f, WrapMode::Loop, PoseRecipe::Bite));
+      a->AddClip(AnimationClip::Make("swim", 1, WrapMode::Loop, PoseRecipe::Swim));
+      a->AddClip(AnimationClip::Make("bite", 0.5f, WrapMode::Loop, PoseRecipe::Bite));
       a->State("bite")->layer = 15;
       a->State("bite")->AddMixingTransform(&m->transform().Find("Body/Head")->transform());
       a->Play("swim");
@@ -55,7 +47,7 @@ void BM_AnimateHundredCreatures(benchmark::State& state) {
     } else {
       m->SetActive(false);
       auto* a = m->AddComponent<Animator>();
-      a->clips = {Clip("idle", 2, WrapMode::Loop, PoseRecipe::Idle), Clip("swim", 1, WrapMode::Loop, PoseRecipe::Swim)};
+      a->clips = {AnimationClip::Make("idle", 2, WrapMode::Loop, PoseRecipe::Idle), AnimationClip::Make("swim", 1, WrapMode::Loop, PoseRecipe::Swim)};
       a->parameters = {{"vertical", AnimatorParameterType::Float, 0}};
       a->states = {{"idle", "", 1, 0}, {"swim", "", 1, 0}};
       AnimatorTransitionDesc go, stop;

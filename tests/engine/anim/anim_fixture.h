@@ -8,14 +8,6 @@
 
 namespace tf::test {
 
-inline AnimationClip Clip(const char* name, float length, WrapMode wrap, PoseRecipe recipe = PoseRecipe::None) {
-  AnimationClip c;
-  c.name = name;
-  c.length = length;
-  c.wrapMode = wrap;
-  c.recipe = recipe;
-  return c;
-}
 
 class AnimFixture : public WorldFixture {
  public:

@@ -12,10 +12,10 @@ class AnimationTest : public AnimFixture {
   void SetUp() override {
     BuildModel();
     anim = model->AddComponent<Animation>();
-    anim->AddClip(Clip("idle", 1.0f, WrapMode::Loop, PoseRecipe::Idle));
-    anim->AddClip(Clip("swim", 0.8f, WrapMode::Loop, PoseRecipe::Swim));
-    anim->AddClip(Clip("bite", 0.5f, WrapMode::Once, PoseRecipe::Bite));
-    anim->AddClip(Clip("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt));
+    anim->AddClip(AnimationClip::Make("idle", 1.0f, WrapMode::Loop, PoseRecipe::Idle));
+    anim->AddClip(AnimationClip::Make("swim", 0.8f, WrapMode::Loop, PoseRecipe::Swim));
+    anim->AddClip(AnimationClip::Make("bite", 0.5f, WrapMode::Once, PoseRecipe::Bite));
+    anim->AddClip(AnimationClip::Make("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt));
   }
 };
 
@@ -153,7 +153,7 @@ TEST_F(AnimationTest, ClipsFromTheFieldsPlayAutomatically) {
   auto* a = other->AddComponent<Animation>();
   EXPECT_FALSE(a->isPlaying());
   // Fields as the loader fills them, then a fresh copy (Awake builds the states from `clips`).
-  a->clips = {Clip("idle", 1, WrapMode::Loop, PoseRecipe::Idle)};
+  a->clips = {AnimationClip::Make("idle", 1, WrapMode::Loop, PoseRecipe::Idle)};
   a->clip = "idle";
   GameObject* copy = world().Instantiate(*other);
   auto* b = copy->GetComponent<Animation>();

@@ -31,9 +31,9 @@ class AnimatorTest : public AnimFixture {
     // Fields first, then activation, as a loaded scene does.
     GameObject* proto = world().CreatePrototype("Creature", nullptr);
     auto* a = proto->AddComponent<Animator>();
-    a->clips = {Clip("idle", 1, WrapMode::Loop, PoseRecipe::Idle), Clip("swim", 1, WrapMode::Loop, PoseRecipe::Swim),
-                Clip("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt), Clip("bite1", 0.5f, WrapMode::Once, PoseRecipe::Bite),
-                Clip("death", 1, WrapMode::Once, PoseRecipe::Death)};
+    a->clips = {AnimationClip::Make("idle", 1, WrapMode::Loop, PoseRecipe::Idle), AnimationClip::Make("swim", 1, WrapMode::Loop, PoseRecipe::Swim),
+                AnimationClip::Make("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt), AnimationClip::Make("bite1", 0.5f, WrapMode::Once, PoseRecipe::Bite),
+                AnimationClip::Make("death", 1, WrapMode::Once, PoseRecipe::Death)};
     a->parameters = {{"run", AnimatorParameterType::Bool, 0},
                      {"speed", AnimatorParameterType::Float, 0},
                      {"weaponType", AnimatorParameterType::Int, 0},

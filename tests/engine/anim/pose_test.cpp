@@ -11,10 +11,10 @@ class PoseTest : public AnimFixture {
   void SetUp() override {
     BuildModel();
     anim = model->AddComponent<Animation>();
-    anim->AddClip(Clip("swim", 1.0f, WrapMode::Loop, PoseRecipe::Swim));
-    anim->AddClip(Clip("bite", 0.5f, WrapMode::Once, PoseRecipe::Bite));
-    anim->AddClip(Clip("death", 1.0f, WrapMode::ClampForever, PoseRecipe::Death));
-    anim->AddClip(Clip("idle", 2.0f, WrapMode::Loop, PoseRecipe::Idle));
+    anim->AddClip(AnimationClip::Make("swim", 1.0f, WrapMode::Loop, PoseRecipe::Swim));
+    anim->AddClip(AnimationClip::Make("bite", 0.5f, WrapMode::Once, PoseRecipe::Bite));
+    anim->AddClip(AnimationClip::Make("death", 1.0f, WrapMode::ClampForever, PoseRecipe::Death));
+    anim->AddClip(AnimationClip::Make("idle", 2.0f, WrapMode::Loop, PoseRecipe::Idle));
   }
 };
 

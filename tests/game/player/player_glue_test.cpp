@@ -25,19 +25,6 @@
 namespace tf::game {
 namespace {
 
-AnimationClip Clip(const char* name, float length, WrapMode wrap, PoseRecipe recipe) {
-  AnimationClip c;
-  c.name = name;
-  c.length = length;
-  c.wrapMode = wrap;
-  c.recipe = recipe;
-  return c;
-}
-AnimationClip Named(const char* name) {
-  AnimationClip c;
-  c.name = name;
-  return c;
-}
 
 class PlayerGlue : public test::WorldFixture {
  protected:
@@ -193,21 +180,21 @@ class LegacyPath : public PlayerGlue {
     upper = Make("Head", Make("Body", model));
     anim = model->AddComponent<Animation>();
     for (const char* n : {"idle", "swim", "swimRight", "swimLeft", "swimBack"})
-      anim->AddClip(Clip(n, 1, WrapMode::Loop, PoseRecipe::Swim));
-    for (const char* n : {"bite1", "bite2", "bite3"}) anim->AddClip(Clip(n, 0.4f, WrapMode::Once, PoseRecipe::Bite));
-    anim->AddClip(Clip("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt));
+      anim->AddClip(AnimationClip::Make(n, 1, WrapMode::Loop, PoseRecipe::Swim));
+    for (const char* n : {"bite1", "bite2", "bite3"}) anim->AddClip(AnimationClip::Make(n, 0.4f, WrapMode::Once, PoseRecipe::Bite));
+    anim->AddClip(AnimationClip::Make("hurt", 0.5f, WrapMode::Once, PoseRecipe::Hurt));
     attack = player->AddComponent<AttackTriggerC>();
     attack->useMecanim = true;  // the legacy glue clears it
     attack->mainModel = model;
     attack->attackPoint = player;
-    attack->attackCombo = {Named("bite1"), Named("bite2"), Named("bite3")};
+    attack->attackCombo = {AnimationClip::Make("bite1"), AnimationClip::Make("bite2"), AnimationClip::Make("bite3")};
     glue = player->AddComponent<PlayerAnimationC>();
-    glue->idle = Named("idle");
-    glue->run = Named("swim");
-    glue->right = Named("swimRight");
-    glue->left = Named("swimLeft");
-    glue->back = Named("swimBack");
-    glue->hurt = Named("hurt");
+    glue->idle = AnimationClip::Make("idle");
+    glue->run = AnimationClip::Make("swim");
+    glue->right = AnimationClip::Make("swimRight");
+    glue->left = AnimationClip::Make("swimLeft");
+    glue->back = AnimationClip::Make("swimBack");
+    glue->hurt = AnimationClip::Make("hurt");
     glue->runMaxAnimationSpeed = 1.5f;
     glue->backMaxAnimationSpeed = 0.8f;
     runBtn = Make("RunBtn");
@@ -284,7 +271,7 @@ TEST_F(LegacyPath, UpperBodyMixRestrictsTheListedClips) {
   auto* mix = player->AddComponent<UpperBodyAnimationMixC>();
   mix->mainModel = model;
   mix->upperBody = upper;
-  mix->animationFile = {Named("bite1"), Named(""), Named("bite2")};
+  mix->animationFile = {AnimationClip::Make("bite1"), AnimationClip::Make(""), AnimationClip::Make("bite2")};
   Step();
   EXPECT_TRUE(anim->State("bite1")->HasMixingTransforms());
   EXPECT_FALSE(anim->State("bite2")->HasMixingTransforms());  // after the first empty entry
@@ -302,8 +289,8 @@ class MecanimPath : public PlayerGlue {
     Make("Tail", model)->transform().SetLocalPosition({0, 0, -1});
     model->SetActive(false);
     machine = model->AddComponent<Animator>();
-    machine->clips = {Clip("idle", 1, WrapMode::Loop, PoseRecipe::Idle), Clip("swim", 1, WrapMode::Loop, PoseRecipe::Swim),
-                      Clip("bite1", 0.4f, WrapMode::Once, PoseRecipe::Bite), Clip("jump", 0.5f, WrapMode::Once, PoseRecipe::Roar)};
+    machine->clips = {AnimationClip::Make("idle", 1, WrapMode::Loop, PoseRecipe::Idle), AnimationClip::Make("swim", 1, WrapMode::Loop, PoseRecipe::Swim),
+                      AnimationClip::Make("bite1", 0.4f, WrapMode::Once, PoseRecipe::Bite), AnimationClip::Make("jump", 0.5f, WrapMode::Once, PoseRecipe::Roar)};
     machine->parameters = {{"horizontal", AnimatorParameterType::Float, 0}, {"vertical", AnimatorParameterType::Float, 0},
                            {"jump", AnimatorParameterType::Bool, 1}, {"hurt", AnimatorParameterType::Bool, 0},
                            {"isRunning", AnimatorParameterType::Bool, 0}};
@@ -317,7 +304,7 @@ class MecanimPath : public PlayerGlue {
     attack = player->AddComponent<AttackTriggerC>();
     attack->mainModel = model;
     attack->attackPoint = player;
-    attack->attackCombo = {Named("bite1")};
+    attack->attackCombo = {AnimationClip::Make("bite1")};
     glue = player->AddComponent<PlayerMecanimAnimationC>();
     player->AddComponent<UnderwaterControllerC>();
     Step();

@@ -172,12 +172,7 @@ TEST_F(Swimming, TouchingARoofFromAboveTiltsTowardsItGradually) {
 
 TEST_F(Swimming, LegacyPathCrossFadesTheSwimClipsAtTheirSpeed) {
   auto* anim = player->AddComponent<Animation>();
-  auto clip = [](const char* name) {
-    AnimationClip c;
-    c.name = name;
-    c.wrapMode = WrapMode::Loop;
-    return c;
-  };
+  auto clip = [](const char* name) { return AnimationClip::Make(name, 1, WrapMode::Loop); };
   swim->swimIdle = clip("swimIdle");
   swim->swimForward = clip("swimForward");
   swim->swimRight = clip("swimRight");
