@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/shell/level_manger.h"
@@ -173,7 +174,10 @@ Routine QuestManager::loadQuest(int) {
     player->SetActive(true);
   }
 
-  // Dress the player in the chosen skin, glasses and hat.
+  // Dress the player in the chosen skin, glasses and hat. A creature template carries its own
+  // wardrobe; the scene's lists, when given, take precedence.
+  if (player && PlayerTextures.empty() && !PlayerSkin)
+    if (const CreatureSkins* wardrobe = player->GetComponentInChildren<CreatureSkins>(true)) wardrobe->CopyTo(*this);
   const size_t skin = static_cast<size_t>(std::max(0, textureValue));
   if (skin < PlayerTextures.size()) SetMaterialTexture(PlayerSkin, 0, PlayerTextures[skin]);
   if (skin < HairTextures.size()) SetMaterialTexture(PlayerSkin, 1, HairTextures[skin]);

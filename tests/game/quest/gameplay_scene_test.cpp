@@ -6,6 +6,8 @@
 #include "engine/input/input_system.h"
 #include "engine/pointer/pointer_router.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/combat/creature_skins.h"
 #include "tests/game/quest/quest_fixture.h"
 
 namespace tf::game::test {
@@ -54,6 +56,26 @@ TEST_F(GamePlayScene, TheSharkSwimsRisesAndStaysInView) {
   EXPECT_LT(onScreen.x, 0.9f);
   EXPECT_GT(onScreen.y, 0.05f);
   EXPECT_LT(onScreen.y, 0.95f);
+}
+
+TEST_F(GamePlayScene, TheChosenSkinHatAndGlassesComeFromTheCreatureTemplate) {
+  Settings::Of(world()).Set(keys::SetTexture, 2);
+  Settings::Of(world()).Set(keys::SetHat, 1);
+  Settings::Of(world()).Set(keys::SetGlasses, 0);
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  quest = QuestManager::ins(world());
+  ASSERT_NE(quest, nullptr);
+  FinishBriefing();
+  GameObject* player = FindAny("Player");
+  const CreatureSkins* wardrobe = player->GetComponent<CreatureSkins>();
+  ASSERT_NE(wardrobe, nullptr);
+  ASSERT_EQ(wardrobe->PlayerTextures.size(), 3u);
+  ASSERT_TRUE(quest->PlayerSkin);
+  EXPECT_TRUE(quest->PlayerSkin->transform().IsChildOf(*player)) << "the copy's own mesh, not the template's";
+  EXPECT_EQ(quest->PlayerSkin->GetComponent<MeshRenderer>()->materials[0].texture, wardrobe->PlayerTextures[2].name);
+  EXPECT_EQ(quest->BikiniSkin->GetComponent<MeshRenderer>()->materials[0].texture, wardrobe->BikiniTextures[2].name);
+  for (size_t i = 0; i < wardrobe->Hats.size(); ++i) EXPECT_EQ(wardrobe->Hats[i]->activeSelf(), i == 1) << "hat " << i;
+  for (size_t i = 0; i < wardrobe->Glasses.size(); ++i) EXPECT_EQ(wardrobe->Glasses[i]->activeSelf(), i == 0) << "glasses " << i;
 }
 
 }  // namespace
