@@ -16,15 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Put(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 // Temporary files WriteFileAtomic left in the target's folder.
 std::vector<fs::path> Leftovers(const fs::path& target) {
   std::vector<fs::path> found;
@@ -45,10 +36,10 @@ TEST_F(AtomicFileTest, CreatesAndReplacesWithExactBytes) {
   const std::string first("long old content\0\xff\x01 tail", 25);
   const std::string second("new\0x", 5);
   ASSERT_TRUE(WriteFileAtomic(target_, first).ok);
-  EXPECT_EQ(Slurp(target_), first);
+  EXPECT_EQ(test::ReadFileBytes(target_), first);
   const FileStatus st = WriteFileAtomic(target_, second);
   ASSERT_TRUE(st.ok) << st.error;
-  EXPECT_EQ(Slurp(target_), second);
+  EXPECT_EQ(test::ReadFileBytes(target_), second);
   EXPECT_TRUE(Leftovers(target_).empty());
 
   ASSERT_TRUE(WriteFileAtomic(target_, std::string_view{}).ok);
@@ -57,7 +48,7 @@ TEST_F(AtomicFileTest, CreatesAndReplacesWithExactBytes) {
 
 TEST_F(AtomicFileTest, FailuresReturnAnErrorAndLeaveNoTrace) {
   fs::create_directory(dir_ / "a-folder");
-  Put(dir_ / "a-folder" / "inside", "kept");
+  test::WriteFileBytes(dir_ / "a-folder" / "inside", "kept");
   struct Case {
     const char* name;
     fs::path target;
@@ -74,13 +65,13 @@ TEST_F(AtomicFileTest, FailuresReturnAnErrorAndLeaveNoTrace) {
     EXPECT_NE(st.error.find(c.target.string()), std::string::npos) << st.error;
   }
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
-  EXPECT_EQ(Slurp(dir_ / "a-folder" / "inside"), "kept");
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "a-folder" / "inside"), "kept");
   EXPECT_TRUE(Leftovers(dir_ / "a-folder").empty());
 }
 
 // Fails the write itself (file size limit) while an old file exists.
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile) {
-  Put(target_, "old save");
+  test::WriteFileBytes(target_, "old save");
   const std::string big(64 * 1024, 'n');
 
   rlimit saved{};
@@ -95,7 +86,7 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile) {
 
   EXPECT_FALSE(st.ok);
   EXPECT_NE(st.error.find(target_.string()), std::string::npos) << st.error;
-  EXPECT_EQ(Slurp(target_), "old save");
+  EXPECT_EQ(test::ReadFileBytes(target_), "old save");
   EXPECT_TRUE(Leftovers(target_).empty());
 }
 
@@ -115,7 +106,7 @@ TEST_F(AtomicFileTest, KilledWriterLeavesEitherTheOldOrTheNewFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const fs::path& p : Leftovers(target_)) fs::remove(p);
-    Put(target_, "old");
+    test::WriteFileBytes(target_, "old");
     const int status = test::RunInChild([&] {
       WriteFileAtomic(target_, next, [&](AtomicWriteStage s) {
         if (s == c.stage) ::raise(SIGKILL);
@@ -123,7 +114,7 @@ TEST_F(AtomicFileTest, KilledWriterLeavesEitherTheOldOrTheNewFile) {
       ::_exit(1);  // the hook never fired
     });
     ASSERT_TRUE(test::KilledBySigkill(status)) << "wait status " << status;
-    EXPECT_EQ(Slurp(target_), c.expectNew ? next : "old");
+    EXPECT_EQ(test::ReadFileBytes(target_), c.expectNew ? next : "old");
     const std::vector<fs::path> left = Leftovers(target_);
     if (c.expectNew) {
       EXPECT_TRUE(left.empty());
@@ -146,7 +137,7 @@ TEST_F(AtomicFileTest, ReadsBackWhatWasWritten) {
 }
 
 TEST_F(AtomicFileTest, ReadDistinguishesEmptyFromUnreadable) {
-  Put(target_, "");
+  test::WriteFileBytes(target_, "");
   const auto empty = ReadFileBytes(target_);
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());

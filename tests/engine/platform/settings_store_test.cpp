@@ -20,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
@@ -180,7 +176,7 @@ TEST_F(SettingsStoreTest, KilledProcessKeepsAcknowledgedWrites) {
 
 // Damage that keeps a valid header: every b-tree page after the first is overwritten.
 void CorruptPages(const fs::path& file) {
-  std::string bytes = Slurp(file);
+  std::string bytes = test::ReadFileBytes(file);
   ASSERT_GT(bytes.size(), 4096u * 2) << "need more than one page to corrupt";
   for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -206,7 +202,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
       for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(40, 'v'));
     }
     c.damage(file_);
-    const std::string damagedBytes = Slurp(file_);
+    const std::string damagedBytes = test::ReadFileBytes(file_);
     log_.Clear();
 
     SettingsStore s;
@@ -216,7 +212,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
     EXPECT_EQ(log_.Count(LogLevel::Error), 1);
     const fs::path aside = dir_ / ("settings.db.damaged-" + std::to_string(n));
     ASSERT_TRUE(fs::exists(aside));
-    EXPECT_EQ(Slurp(aside), damagedBytes);
+    EXPECT_EQ(test::ReadFileBytes(aside), damagedBytes);
     EXPECT_FALSE(s.HasKey("key0"));
 
     EXPECT_TRUE(s.SetInt("fresh", 1));

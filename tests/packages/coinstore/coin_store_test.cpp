@@ -176,14 +176,6 @@ TEST_F(CoinStoreTest, KillDuringAStreamOfAddsKeepsEveryAcknowledgedOne) {
   EXPECT_EQ(funds % 10, 0);
 }
 
-void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void Sql(const std::filesystem::path& p, const char* sql) {
   sqlite3* db = nullptr;
@@ -208,7 +200,7 @@ TEST_P(CoinStoreDamaged, MovedAsideLoggedAndStartedFresh) {
     ASSERT_TRUE(store.AddFunds("coins", 500));
   }
   GetParam().spoil(File());
-  const std::string damaged = ReadBytes(File());
+  const std::string damaged = test::ReadFileBytes(File());
 
   log::Capture logs;
   CoinStore store;
@@ -217,7 +209,7 @@ TEST_P(CoinStoreDamaged, MovedAsideLoggedAndStartedFresh) {
   EXPECT_EQ(store.GetFunds("coins"), 0);
   auto aside = File();
   aside += ".damaged-1";
-  EXPECT_EQ(ReadBytes(aside), damaged) << "the damaged file is kept as it was";
+  EXPECT_EQ(test::ReadFileBytes(aside), damaged) << "the damaged file is kept as it was";
 
   EXPECT_EQ(store.AddFunds("coins", 70), 70);
   store.Close();
@@ -231,13 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Garbage", [](const std::filesystem::path& f) {
                  std::filesystem::remove(std::filesystem::path(f.string() + "-wal"));
                  std::filesystem::remove(std::filesystem::path(f.string() + "-shm"));
-                 WriteBytes(f, std::string(8192, '\x5A'));
+                 test::WriteFileBytes(f, std::string(8192, '\x5A'));
                }},
         Damage{"HeaderSmashed", [](const std::filesystem::path& f) {
                  Sql(f, "PRAGMA wal_checkpoint(TRUNCATE)");
-                 std::string bytes = ReadBytes(f);
+                 std::string bytes = test::ReadFileBytes(f);
                  for (std::size_t i = 0; i < 100 && i < bytes.size(); ++i) bytes[i] = '\x01';
-                 WriteBytes(f, bytes);
+                 test::WriteFileBytes(f, bytes);
                }},
         Damage{"ForeignTableLayout", [](const std::filesystem::path& f) {
                  Sql(f, "DROP TABLE funds; CREATE TABLE funds(x)");
@@ -273,7 +265,7 @@ TEST_F(CoinStoreTest, BlockedWriteIsAFailureNotASuccess) {
 }
 
 TEST_F(CoinStoreTest, UnopenableFileLeavesTheStoreClosed) {
-  WriteBytes(dir_ / "plain-file", "x");
+  test::WriteFileBytes(dir_ / "plain-file", "x");
   log::Capture logs;
   CoinStore store;
   EXPECT_FALSE(store.Open(dir_ / "plain-file" / "coinstore.db"));
