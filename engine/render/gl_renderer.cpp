@@ -334,7 +334,10 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
   glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
   const Vec3 fog = Linear(s.fogColor);
   glUniform3fv(p["uFogColor"], 1, glm::value_ptr(fog));
-  glUniform1f(p["uFogDensity"], s.fog ? std::max(0.0f, s.fogDensity) : 0.0f);
+  glUniform1i(p["uFogMode"], !s.fog ? 0 : s.fogMode == FogMode::Linear ? 2 : 1);
+  glUniform1f(p["uFogDensity"], std::max(0.0f, s.fogDensity));
+  glUniform1f(p["uFogStart"], s.fogStartDistance);
+  glUniform1f(p["uFogEnd"], s.fogEndDistance);
   const GLint tilingLoc = p["uTiling"], unlitLoc = p["uUnlit"];
   glActiveTexture(GL_TEXTURE0);
 

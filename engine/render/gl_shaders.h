@@ -58,7 +58,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
+uniform int uFogMode;  // 0 off, 1 exponential squared, 2 linear
 uniform float uFogDensity;
+uniform float uFogStart;
+uniform float uFogEnd;
 uniform float uUnlit;
 out vec4 fragColor;
 void main() {
@@ -72,8 +75,16 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 lit = albedo * (ambient + uLightColor * diffuse) + uLightColor * specular;
   vec3 color = mix(lit, albedo, uUnlit) + vEmission;
-  float fogAmount = uFogDensity * length(uCameraPos - vWorld);
-  color = mix(uFogColor, color, exp(-fogAmount * fogAmount));
+  float distance = length(uCameraPos - vWorld);
+  float visibility = 1.0;
+  if (uFogMode == 1) {
+    float fogAmount = uFogDensity * distance;
+    visibility = exp(-fogAmount * fogAmount);
+  } else if (uFogMode == 2) {
+    visibility = uFogEnd > uFogStart ? clamp((uFogEnd - distance) / (uFogEnd - uFogStart), 0.0, 1.0)
+                                     : (distance < uFogEnd ? 1.0 : 0.0);
+  }
+  color = mix(uFogColor, color, visibility);
   fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
 }
 )";

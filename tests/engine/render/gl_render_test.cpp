@@ -145,6 +145,31 @@ TEST_F(GlRender, LitBoxFogAndFarPlane) {
   EXPECT_FALSE(Near(At(clear, 100, static_cast<int>(horizon.y) - 1), rs.fogColor, 0.1f));
 }
 
+TEST_F(GlRender, LinearFogIsClearBeforeItsStartAndSolidPastItsEnd) {
+  MakeCamera({0, 0, -6});
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::None;
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogDensity = 1.5f;  // would hide everything in the exponential mode
+  rs.fogStartDistance = 8;
+  rs.fogEndDistance = 20;
+  rs.fogColor = {0.0f, 0.4f, 0.7f, 1};
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  MeshRenderer* box = MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2), red);
+  box->materials[0].unlit = true;
+
+  const Color nearBox = At(Frame(), 640, 360);
+  EXPECT_TRUE(Near(nearBox, red, 2 * kByte)) << "5 units away is before the fog starts";
+  box->transform().SetPosition({0, 0, 30});
+  const Color farBox = At(Frame(), 640, 360);
+  EXPECT_TRUE(Near(farBox, rs.fogColor, 2 * kByte)) << "35 units away is past the fog's end";
+  box->transform().SetPosition({0, 0, 8});
+  const Color midBox = At(Frame(), 640, 360);  // its face 13 units away: 7/12 of the way clear
+  EXPECT_GT(midBox.r, farBox.r + 0.2f);
+  EXPECT_LT(midBox.r, nearBox.r - 0.2f);
+}
+
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTop) {
   Camera* cam = MakeCamera({0, 0, 0}, {-20, 0, 0});  // looking up a little
   cam->clearFlags = CameraClearFlags::Skybox;

@@ -101,5 +101,32 @@ TEST_F(SceneComponents, SceneRenderSettingsApplyOnAwakeAndKeepDefaultsForMissing
   EXPECT_TRUE(logs.Contains("fogDensity", LogLevel::Warning));
 }
 
+TEST(FogVisibility, EachModeThickensWithDistance) {
+  RenderSettings exp2;
+  exp2.fog = true;
+  exp2.fogDensity = 0.05f;
+  RenderSettings linear = exp2;
+  linear.fogMode = FogMode::Linear;
+  linear.fogStartDistance = 10;
+  linear.fogEndDistance = 30;
+  RenderSettings off = linear;
+  off.fog = false;
+  RenderSettings wall = linear;  // start at or past the end: a hard edge at the end distance
+  wall.fogStartDistance = 30;
+  struct Case {
+    const RenderSettings* settings;
+    float distance, visibility;
+  } cases[] = {
+      {&exp2, 0, 1},           {&exp2, 20, std::exp(-1.0f)}, {&linear, 5, 1},  {&linear, 10, 1},
+      {&linear, 20, 0.5f},     {&linear, 30, 0},             {&linear, 90, 0}, {&off, 90, 1},
+      {&wall, 29.9f, 1},       {&wall, 30, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.settings->FogVisibility(c.distance), c.visibility, 1e-5f)
+        << "mode " << static_cast<int>(c.settings->fogMode) << " fog " << c.settings->fog << " at " << c.distance;
+  linear.fogDensity = 1.5f;  // density belongs to the exponential mode only
+  EXPECT_NEAR(linear.FogVisibility(20), 0.5f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace tf::test
