@@ -7,7 +7,14 @@
 #include "engine/pointer/pointer_router.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/render_settings.h"
+#include "game/combat/arpg_camera.h"
 #include "game/combat/creature_skins.h"
+#include "game/combat/underwater.h"
+#include "game/creatures/enemy_ai.h"
+#include "game/world/snap_to_terrain.h"
 #include "tests/game/quest/quest_fixture.h"
 
 namespace tf::game::test {
@@ -76,6 +83,89 @@ TEST_F(GamePlayScene, TheChosenSkinHatAndGlassesComeFromTheCreatureTemplate) {
   EXPECT_EQ(quest->BikiniSkin->GetComponent<MeshRenderer>()->materials[0].texture, wardrobe->BikiniTextures[2].name);
   for (size_t i = 0; i < wardrobe->Hats.size(); ++i) EXPECT_EQ(wardrobe->Hats[i]->activeSelf(), i == 1) << "hat " << i;
   for (size_t i = 0; i < wardrobe->Glasses.size(); ++i) EXPECT_EQ(wardrobe->Glasses[i]->activeSelf(), i == 0) << "glasses " << i;
+}
+
+// The game counts a creature out of the water above 60 and back in below 59.
+constexpr float kOutOfWater = 60, kInWater = 59;
+
+TEST_F(GamePlayScene, EveryQuestsCreaturesStartInOpenWaterBetweenTheFloorAndTheSurface) {
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  Step();
+  const TerrainCollider* ground = TerrainCollider::Active(world());
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->gameObject().name(), "Terrain") << "creatures do not turn away from the ground itself";
+  GameObject* surface = world().Find("Sea Surface");
+  ASSERT_NE(surface, nullptr);
+  const float waterTop = surface->transform().position().y;
+  EXPECT_GT(waterTop, kInWater);
+  EXPECT_LT(waterTop, kOutOfWater);
+
+  auto inWater = [&](const GameObject& o) {
+    const Vec3 p = o.transform().position();
+    const float floor = ground->transform().position().y + ground->SampleHeight(p);
+    return ::testing::AssertionResult(p.y > floor + 1 && p.y < waterTop - 1)
+           << o.Path() << " at height " << p.y << " over a floor at " << floor;
+  };
+  GameObject* quests = world().Find("Quests");
+  ASSERT_NE(quests, nullptr);
+  int creatures = 0;
+  for (GameObject* level : quests->transform().children())
+    for (GameObject* c : level->transform().children())
+      if (c->GetComponentInChildren<EnemyAiBase>(true)) {
+        ++creatures;
+        EXPECT_TRUE(inWater(*c));
+      }
+  EXPECT_GT(creatures, 40);
+  for (GameObject* c : world().Find("Wildlife")->transform().children()) EXPECT_TRUE(inWater(*c));
+  EXPECT_TRUE(inWater(*FindAny("Player")));
+}
+
+TEST_F(GamePlayScene, ReefsAndWallsAreTaggedAndEveryDecorationStandsOnTheGround) {
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  Step();
+  const TerrainCollider* ground = TerrainCollider::Active(world());
+  ASSERT_NE(ground, nullptr);
+  int walls = 0, snapped = 0;
+  for (Component* c : world().AllOfType(Collider::StaticType())) {
+    const GameObject& o = c->gameObject();
+    if (!o.transform().IsChildOf(*world().Find("Decorations"))) continue;
+    EXPECT_EQ(o.tag(), "Wall") << o.Path() << ": solid scenery stops the camera and the obstruction detector";
+    ++walls;
+  }
+  EXPECT_GT(walls, 30);
+  for (Component* c : world().AllOfType(SnapToTerrain::StaticType())) {
+    const Vec3 p = c->transform().position();
+    const float floor = ground->transform().position().y + ground->SampleHeight(p);
+    EXPECT_NEAR(p.y, floor + static_cast<SnapToTerrain*>(c)->offset, 1e-3f) << c->gameObject().Path();
+    ++snapped;
+  }
+  EXPECT_GT(snapped, 100);
+}
+
+TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  quest = QuestManager::ins(world());
+  ASSERT_NE(quest, nullptr);
+  FinishBriefing();
+  quest->StartGame();
+  Step();
+  Camera* camera = Camera::Main(world());
+  ASSERT_NE(camera, nullptr);
+  const auto* underwater = camera->GetComponent<Underwater>();
+  ASSERT_NE(underwater, nullptr);
+  const RenderSettings& rs = world().State<RenderSettings>();
+  ASSERT_LT(camera->transform().position().y, kInWater);
+  EXPECT_TRUE(underwater->isUnderwater());
+  EXPECT_TRUE(rs.fog);
+  EXPECT_GT(rs.FogVisibility(2), 0.99f) << "a creature close by is seen clearly";
+  EXPECT_LT(rs.FogVisibility(80), 0.01f) << "the far side of the bay is lost in the water";
+
+  camera->GetComponent<ARPGcameraC>()->SetEnabled(false);
+  camera->transform().SetPosition({0, 75, -60});
+  Step();
+  EXPECT_FALSE(underwater->isUnderwater());
+  EXPECT_FALSE(rs.fog);
+  EXPECT_EQ(rs.sky, SkyMode::Gradient);
 }
 
 }  // namespace
