@@ -27,8 +27,10 @@ void Camera::Describe(ClassBuilder<Camera>& b) {
 Camera* Camera::Main(const World& world) {
   for (GameObject* o : world.AllWithTag("MainCamera")) {
     if (!o->activeInHierarchy() || o->IsDestroyRequested()) continue;
-    for (Camera* c : o->GetComponents<Camera>())
-      if (c->IsActiveAndEnabled()) return c;
+    // Walks the component list itself: called every frame, so it must not build a vector.
+    for (Component* c : o->components())
+      if (c->Type().IsA(Camera::StaticType()) && !c->IsDestroyRequested() && c->IsActiveAndEnabled())
+        return static_cast<Camera*>(c);
   }
   return nullptr;
 }

@@ -13,7 +13,8 @@ void Canvas::Describe(ClassBuilder<Canvas>& b) {
   b.Field("renderMode", &Canvas::renderMode)
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("worldScale", &Canvas::worldScale);
 }
 
 float Canvas::ScaleFactor(Vec2 screenPixels) const {

@@ -2,13 +2,16 @@
 // The root of a UI tree, drawn over the 3D view. Layout happens in reference units: the canvas is
 // scaled with the screen size from its reference resolution, matching the height by default, so
 // a 1280x720 layout fills a 1920x1080 window at 1.5 and keeps its height on wider screens.
+// A world-space canvas instead floats at its object's position as the main camera sees it (name
+// tags, health bars): its own rect is its size, and it shrinks with distance.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace tf {
 
-enum class CanvasRenderMode { ScreenSpaceOverlay };
+/// ScreenSpaceOverlay fills the screen; WorldSpace sits at the canvas object's world position.
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Component {
   TF_COMPONENT(Canvas, Component)
@@ -20,6 +23,8 @@ class Canvas : public Component {
   Vec2 referenceResolution{1280, 720};
   /// 0 matches the width, 1 the height, values between blend them logarithmically.
   float matchWidthOrHeight = 1;
+  /// WorldSpace: world units per reference unit (a 100-unit-wide bar at 0.01 is one unit across).
+  float worldScale = 0.01f;
 
   /// Window pixels per reference unit for a screen of `screenPixels`.
   float ScaleFactor(Vec2 screenPixels) const;
@@ -40,4 +45,4 @@ inline Vec2 CanvasSize(Vec2 screenPixels, float scale) { return WindowToCanvas(s
 }  // namespace ui
 }  // namespace tf
 
-TF_ENUM_NAMES(tf::CanvasRenderMode, "ScreenSpaceOverlay");
+TF_ENUM_NAMES(tf::CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace");

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -14,10 +17,20 @@ namespace tf {
 
 namespace {
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Whether `a` draws after `b`: world-space canvases come first, farthest first; screen canvases
+// follow in sorting order.
+template <class Entry>
+bool DrawsAfter(const Entry& a, const Entry& b) {
+  if (a.inWorld != b.inWorld) return b.inWorld;
+  if (a.inWorld) return a.depth < b.depth;
+  return a.canvas->sortingOrder > b.canvas->sortingOrder;
+}
 }  // namespace
 
 struct UiSystem::Walk {
   bool draw = false;
+  bool takesPointer = true;
 };
 
 UiSystem::UiSystem() : resources_(std::make_unique<UiResources>()), overlay_(*resources_) {}
@@ -40,29 +53,78 @@ void UiSystem::BeginFrame(World&) { overlay_.BeginFrame(screen_); }
 
 void UiSystem::CollectCanvases(World& world) {
   canvases_.clear();
+  // Looked up only once a world-space canvas needs it, so a plain HUD never asks.
+  const Camera* camera = nullptr;
+  bool cameraLooked = false;
   for (Component* c : world.AllOfType(Canvas::StaticType())) {
     auto* canvas = static_cast<Canvas*>(c);
     if (!canvas->IsActiveAndEnabled() || canvas->IsDestroyRequested()) continue;
     // A canvas inside another canvas is laid out as part of the outer one.
     GameObject* parent = canvas->transform().parent();
     if (parent && parent->GetComponentInParent<Canvas>()) continue;
-    canvases_.push_back(canvas);
+    CanvasEntry entry;
+    entry.canvas = canvas;
+    if (canvas->renderMode == CanvasRenderMode::WorldSpace) {
+      if (!cameraLooked) {
+        camera = Camera::Main(world);
+        cameraLooked = true;
+      }
+      entry.inWorld = true;
+      if (!camera || !ProjectWorldCanvas(world, *camera, entry)) continue;
+    }
+    canvases_.push_back(entry);
   }
   // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory per frame.
   for (size_t i = 1; i < canvases_.size(); ++i)
-    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+    for (size_t j = i; j > 0 && DrawsAfter(canvases_[j - 1], canvases_[j]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
 }
 
-void UiSystem::WalkCanvas(Canvas& canvas, Walk& walk) {
-  const float k = canvas.ScaleFactor(screen_);
-  const Vec2 size = ui::CanvasSize(screen_, k);
-  WalkNode(canvas.gameObject(), {0, 0, size.x, size.y}, Vec2(0), Vec2(k), nullptr, true, walk);
+bool UiSystem::ProjectWorldCanvas(World& world, const Camera& camera, CanvasEntry& entry) const {
+  const Vec3 p = camera.WorldToScreenPoint(entry.canvas->transform().position());
+  if (!(p.z > camera.nearClipPlane)) return false;  // behind the camera (or NaN)
+  // The camera works in the render system's screen pixels, the UI in the ones it was given. Both
+  // come from the drawable, but the render system takes the new size only in its Render, after
+  // this system's; on the first frame and on a resize the ratio keeps the canvas on its object.
+  const ScreenSize& cam = world.State<ScreenSize>();
+  const Vec2 toUi = cam.width > 0 && cam.height > 0
+                        ? screen_ / Vec2(static_cast<float>(cam.width), static_cast<float>(cam.height))
+                        : Vec2(1);
+  const float viewHeight = camera.pixelRect().height * toUi.y;
+  // Pixels per world unit at that distance: the view's height over the height it spans there.
+  const float span = camera.orthographic
+                         ? 2 * camera.orthographicSize
+                         : 2 * p.z * std::tan(glm::radians(glm::clamp(camera.fieldOfView, 1e-2f, 179.0f)) * 0.5f);
+  const float k = span > 0 ? entry.canvas->worldScale * viewHeight / span : 0;
+  if (!(k > 0) || !std::isfinite(k)) return false;
+  entry.anchor = Vec2(p) * toUi;
+  entry.depth = p.z;
+  entry.scale = k;
+  return true;
+}
+
+void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
+  GameObject& root = entry.canvas->gameObject();
+  if (!entry.inWorld) {
+    const float k = entry.canvas->ScaleFactor(screen_);
+    const Vec2 size = ui::CanvasSize(screen_, k);
+    walk.takesPointer = true;
+    WalkNode(root, {0, 0, size.x, size.y}, Vec2(0), Vec2(k), nullptr, true, walk);
+    return;
+  }
+  // The canvas's own rect gives its size; its pivot sits on the projected point.
+  const UiRect* rect = root.GetComponent<UiRect>();
+  const Vec2 size = rect ? rect->sizeDelta : Vec2(100);
+  const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+  walk.takesPointer = false;
+  WalkNode(root, {0, 0, size.x, size.y}, entry.anchor - entry.scale * size * pivot, Vec2(entry.scale), nullptr, true,
+           walk);
 }
 
 void UiSystem::WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 offset, Vec2 scale, Button* button,
                         bool isRoot, Walk& walk) {
-  // The root canvas fills the screen whatever its own rect and scale say.
+  // A screen canvas fills the screen whatever its own rect and scale say; a world one is sized by
+  // WalkCanvas.
   if (!object.activeInHierarchy() || object.IsDestroyRequested()) return;
   UiRect* rect = object.GetComponent<UiRect>();
   const PixelRect local = rect && !isRoot ? rect->Place(parentLocal) : parentLocal;
@@ -84,15 +146,15 @@ void UiSystem::WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 o
   Image* image = object.GetComponent<Image>();
   if (image && image->IsActiveAndEnabled()) {
     if (walk.draw) DrawImage(*image, screen, unitsToPixels);
-    if (image->raycastTarget) hits_.push_back({screen, button});
+    if (image->raycastTarget && walk.takesPointer) hits_.push_back({screen, button});
   }
   Text* text = object.GetComponent<Text>();
   if (text && text->IsActiveAndEnabled()) {
     if (walk.draw) DrawText(*text, screen, unitsToPixels);
-    if (text->raycastTarget) hits_.push_back({screen, button});
+    if (text->raycastTarget && walk.takesPointer) hits_.push_back({screen, button});
   }
   // A button takes the pointer over its own rect even without a picture of its own.
-  if (ownButton && ownButton == button) hits_.push_back({screen, button});
+  if (ownButton && ownButton == button && walk.takesPointer) hits_.push_back({screen, button});
 
   for (GameObject* child : object.transform().children())
     WalkNode(*child, local, childOffset, childScale, button, false, walk);
@@ -102,7 +164,7 @@ void UiSystem::Layout(World& world) {
   CollectCanvases(world);
   hits_.clear();
   Walk walk;
-  for (Canvas* c : canvases_) WalkCanvas(*c, walk);
+  for (const CanvasEntry& c : canvases_) WalkCanvas(c, walk);
 }
 
 const UiSystem::HitEntry* UiSystem::HitTest(Vec2 point) const {
@@ -200,7 +262,7 @@ void UiSystem::Render(World& world) {
   hits_.clear();
   Walk walk;
   walk.draw = true;
-  for (Canvas* c : canvases_) WalkCanvas(*c, walk);
+  for (const CanvasEntry& c : canvases_) WalkCanvas(c, walk);
   if (!overlay_.drawList().vertices().empty()) {
     const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
     drawList_.Append(overlay_.drawList());

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the UI of a world: lays out every active canvas, hit-tests the pointer (topmost first:
 // higher canvas sorting order, then later siblings over earlier ones), fires button clicks, and
-// builds the frame's draw list (canvases in sorting order, then the overlay).
+// builds the frame's draw list (world-space canvases farthest first, then screen canvases in
+// sorting order, then the overlay). World-space canvases are projected through the main camera
+// and never take the pointer.
 //
 // The input layer feeds it with SetScreenSize and SetPointer before BeforeUpdate; the world's
 // pointer dispatch, which runs after it in BeforeUpdate, asks PressTakenByUi() / PointerOverUi()
@@ -20,6 +22,7 @@
 namespace tf {
 
 class Button;
+class Camera;
 class Canvas;
 class Component;
 class GameObject;
@@ -99,9 +102,18 @@ class UiSystem final : public EngineSystem {
     PixelRect rect;
     Button* button = nullptr;  // the nearest enclosing button, valid only during the pointer step
   };
+  /// A canvas to lay out this frame; world-space ones carry their projection.
+  struct CanvasEntry {
+    Canvas* canvas = nullptr;
+    bool inWorld = false;
+    Vec2 anchor{0};    // window pixels of the canvas object's position (world space)
+    float depth = 0;   // distance in front of the camera (world space)
+    float scale = 1;   // window pixels per reference unit (world space)
+  };
   struct Walk;
   void CollectCanvases(World& world);
-  void WalkCanvas(Canvas& canvas, Walk& walk);
+  bool ProjectWorldCanvas(World& world, const Camera& camera, CanvasEntry& entry) const;
+  void WalkCanvas(const CanvasEntry& entry, Walk& walk);
   void WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 offset, Vec2 scale, Button* button, bool isRoot,
                 Walk& walk);
   void DrawImage(Image& image, const PixelRect& rect, float unitsToPixels);
@@ -113,7 +125,7 @@ class UiSystem final : public EngineSystem {
   Overlay overlay_;
   DrawList drawList_;
   std::vector<DrawnElement> drawn_;
-  std::vector<Canvas*> canvases_;
+  std::vector<CanvasEntry> canvases_;
   std::vector<HitEntry> hits_;
 
   Vec2 screen_{1280, 720};

@@ -10,7 +10,9 @@
 
 #include "bench/support/allocation_counter.h"
 #include "engine/core/component_registration.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -157,6 +159,40 @@ void BM_HudWorldFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(hud.ui->drawList().TriangleCount());
 }
 BENCHMARK(BM_HudWorldFrame)->Args({1280, 720})->Args({1920, 1080});
+
+// Twenty creature health bars in the 3D view while the camera moves: projection and layout.
+void BM_WorldCanvasFrame(benchmark::State& state) {
+  World world;
+  UiSystem& ui = UiSystem::Of(world);
+  ui.SetScreenSize({1280, 720});
+  GameObject* eye = world.CreateObject("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  for (int i = 0; i < 20; ++i) {
+    GameObject* o = world.CreateObject("Bar" + std::to_string(i));
+    auto* c = o->AddComponent<Canvas>();
+    c->renderMode = CanvasRenderMode::WorldSpace;
+    o->transform().SetPosition({static_cast<float>(i % 5) - 2, 0, 5.0f + i});
+    auto* r = o->AddComponent<UiRect>();
+    r->sizeDelta = {200, 30};
+    o->AddComponent<Image>();
+    GameObject* f = world.CreateObject("Fill", o);
+    auto* img = f->AddComponent<Image>();
+    img->fillMethod = FillMethod::Horizontal;
+    img->fillAmount = 0.5f;
+  }
+  for (int i = 0; i < 5; ++i) world.Step(1.0f / 60);
+  float z = 0;
+  const long allocationsBefore = tf::bench::AllocationCount();
+  for (auto _ : state) {
+    eye->transform().SetPosition({0, 0, z});
+    z = z > 2 ? 0 : z + 0.01f;
+    world.Step(1.0f / 60);
+  }
+  state.counters["allocsPerFrame"] =
+      static_cast<double>(tf::bench::AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WorldCanvasFrame);
 
 }  // namespace
 }  // namespace tf
