@@ -159,6 +159,16 @@ WILDLIFE_KINDS = {
 def mesh(name, primitive, colour, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1)):
     return obj(name, [{"type": "MeshRenderer", "primitive": primitive, "materials": [{"color": colour}]}],
                position=list(pos), rotation=list(rot), scale=list(scale))
+def health_canvas(body_height):
+    """The creature's own bar, drawn over it in the 3D view; its AI shows it during a chase or a flight."""
+    return obj("HealthCanvas", [{"type": "Canvas", "renderMode": "WorldSpace", "worldScale": 0.012},
+                                rect(size=(140, 44))], [
+        label("Name", "", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 22)), size=16, bold=True, color="#ffffff"),
+        obj("Bar", [rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 2), size=(0, 16)), image("ui/rounded", "#0d2f4dcc")], [
+            obj("Fill", [rect(**STRETCH), {"type": "Image", "sprite": "ui/white", "color": "#e2483a", "fillMethod": "Horizontal",
+                                           "fillAmount": 1}])])],
+        position=[0, round(body_height + 0.8, 2), 0])
+
 def enemy_template(key, passive=None):
     if passive:
         tag, colour, belly, (sx, sy, sz), speed = passive
@@ -189,11 +199,12 @@ def enemy_template(key, passive=None):
           "attackCast": 0.35, "attackDelay": 1.3}
     patrol = {"type": "PatrollingAiC", "walkSpeed": 1.2, "runSpeed": 2.2, "mainModel": "Model", "movingAnimation": "swim",
               "walkAnimation": "swim", "idleAnimation": "idle", "idleDuration": 2, "moveDuration": 3}
+    bar = {"type": "HealthBar1", "NameText": "HealthCanvas/Name", "_healthSlider": "HealthCanvas/Bar/Fill"}
     prefix = "wildlife" if passive else "enemy"
     write(f"templates/{prefix}_{key}.json", {"object": obj(f"{'Wildlife' if passive else 'Enemy'}{key.capitalize()}",
         [{"type": "CharacterController", "height": round(max(sy, 0.5) * 1.6, 2), "radius": round(max(sx, 0.35), 2)},
-         {"type": "StatusC", "maxHealth": 30, "health": 30, "def": 2, "atk": 5}, ai, patrol],
-        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)])], tag=tag)})
+         {"type": "StatusC", "maxHealth": 30, "health": 30, "def": 2, "atk": 5}, ai, patrol, bar],
+        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), health_canvas(sy)], tag=tag)})
 # Creatures bite like the player does, but softer and without draining: several of them at once
 # must stay a fair fight for a 100-health player.
 enemy_bite = json.load(open(os.path.join(C, "templates/hit_bite.json")))

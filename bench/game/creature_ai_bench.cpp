@@ -1,4 +1,4 @@
-// 200 creatures in a walled sea floor, headless: predators notice a player that swims a circle
+// 200 creatures in the jungle sea's water, over its shaped terrain and walled by reefs, headless: predators notice a player that swims a circle
 // through them, chase and bite it with the real bite template; passive creatures flee; the rest
 // patrol and bump into the walls. One frame (AI, patrol, controllers, physics, hit objects) per
 // iteration.
@@ -11,6 +11,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/physics/terrain_collider.h"
 #include "engine/scene/scene_loader.h"
 #include "game/combat/bullet_set_parent.h"
 #include "game/combat/status.h"
@@ -18,6 +19,7 @@
 #include "game/creatures/ai_swim.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/util/destroy_object.h"
+#include "game/world/sea_terrain.h"
 #include "packages/popuptext/popup_text.h"
 
 namespace tf::game {
@@ -26,6 +28,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kHalfSize = 60;  // the walled area is 120 x 120
 constexpr float kPlayerCircle = 30;
+constexpr float kSwimHeight = 48;  // the sea floor lies near 40, the surface at 59.5
 
 void Wall(World& world, const char* name, const Vec3& at, const Vec3& size) {
   GameObject* o = world.CreateObject(name);
@@ -69,13 +72,19 @@ void BM_CreatureAiFrame(benchmark::State& state) {
   GameObject* bitePrototype = loader.Template(world, "hit_bite");
   const TemplateRef bite{"hit_bite", bitePrototype};
 
-  Wall(world, "Terrain", {0, -1, 0}, {2 * kHalfSize, 1, 2 * kHalfSize});
-  Wall(world, "Reef N", {0, 5, kHalfSize}, {2 * kHalfSize, 12, 1});
-  Wall(world, "Reef S", {0, 5, -kHalfSize}, {2 * kHalfSize, 12, 1});
-  Wall(world, "Reef E", {kHalfSize, 5, 0}, {1, 12, 2 * kHalfSize});
-  Wall(world, "Reef W", {-kHalfSize, 5, 0}, {1, 12, 2 * kHalfSize});
+  GameObject* terrain = world.CreateObject("Terrain");
+  terrain->transform().SetPosition({-200, 0, -200});
+  terrain->AddComponent<TerrainCollider>();
+  terrain->AddComponent<SeaTerrain>();
+  world.CreateObject("Water Ceiling")->AddComponent<BoxCollider>()->size = {400, 1, 400};
+  world.Find("Water Ceiling")->transform().SetPosition({0, 60.8f, 0});
+  const float reefY = kSwimHeight - 2;
+  Wall(world, "Reef N", {0, reefY, kHalfSize}, {2 * kHalfSize, 16, 1});
+  Wall(world, "Reef S", {0, reefY, -kHalfSize}, {2 * kHalfSize, 16, 1});
+  Wall(world, "Reef E", {kHalfSize, reefY, 0}, {1, 16, 2 * kHalfSize});
+  Wall(world, "Reef W", {-kHalfSize, reefY, 0}, {1, 16, 2 * kHalfSize});
   for (int i = 0; i < 12; ++i)
-    Wall(world, "Rock", {static_cast<float>(i % 4) * 30 - 45, 1, static_cast<float>(i / 4) * 40 - 40}, {3, 4, 3});
+    Wall(world, "Rock", {static_cast<float>(i % 4) * 30 - 45, kSwimHeight - 5, static_cast<float>(i / 4) * 40 - 40}, {3, 6, 3});
 
   GameObject* player = world.CreateObject("Player");
   player->SetTag("Player");
@@ -88,7 +97,7 @@ void BM_CreatureAiFrame(benchmark::State& state) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
   const float spacing = (2 * kHalfSize - 10) / static_cast<float>(side);
   for (int i = 0; i < count; ++i) {
-    const Vec3 at{-kHalfSize + 5 + spacing * static_cast<float>(i % side), 1.5f,
+    const Vec3 at{-kHalfSize + 5 + spacing * static_cast<float>(i % side), kSwimHeight,
                   -kHalfSize + 5 + spacing * static_cast<float>(i / side)};
     if (i % 3 == 2) Creature<AiSwimC>(world, "FishSwimmer", at, false, bite);
     else Creature<AIsetC>(world, "Shark", at, true, bite);
@@ -98,7 +107,7 @@ void BM_CreatureAiFrame(benchmark::State& state) {
   auto movePlayer = [&] {
     t += kFrame;
     const float a = static_cast<float>(t) * 0.08f;  // 2.4 units per second: chasers (4) catch up
-    player->transform().SetPosition({kPlayerCircle * std::cos(a), 1.5f, kPlayerCircle * std::sin(a)});
+    player->transform().SetPosition({kPlayerCircle * std::cos(a), kSwimHeight, kPlayerCircle * std::sin(a)});
   };
   for (int i = 0; i < 240; ++i) {  // settle: chases start, bites fly
     movePlayer();
