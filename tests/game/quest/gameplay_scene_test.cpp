@@ -10,8 +10,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/creature_skins.h"
+#include "game/combat/health_bar1.h"
 #include "game/combat/underwater.h"
 #include "game/creatures/enemy_ai.h"
 #include "game/world/snap_to_terrain.h"
@@ -114,6 +116,11 @@ TEST_F(GamePlayScene, EveryQuestsCreaturesStartInOpenWaterBetweenTheFloorAndTheS
       if (c->GetComponentInChildren<EnemyAiBase>(true)) {
         ++creatures;
         EXPECT_TRUE(inWater(*c));
+        // Its own bar over it, in the 3D view (the AI takes the first canvas among its children).
+        const Canvas* bar = c->GetComponentInChildren<Canvas>(true);
+        ASSERT_NE(bar, nullptr) << c->Path();
+        EXPECT_EQ(bar->renderMode, CanvasRenderMode::WorldSpace) << c->Path();
+        EXPECT_NE(c->GetComponent<HealthBar1>(), nullptr) << c->Path();
       }
   EXPECT_GT(creatures, 40);
   for (GameObject* c : world().Find("Wildlife")->transform().children()) EXPECT_TRUE(inWater(*c));
