@@ -11,6 +11,9 @@ C = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'content
 WATER_SURFACE = 59.5
 UNDERWATER_BELOW = 60   # the camera's fog starts below this height
 SWIM_HEIGHT = 50        # where quests start and their creatures swim
+# Hit objects (the hand-written hit_* templates) live on this layer, which never meets itself:
+# shots need not notice each other, and a swarm of them would otherwise fill the pair cache.
+HIT_OBJECT_LAYER = 8
 
 def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
     return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
@@ -209,6 +212,7 @@ def enemy_template(key, passive=None):
 # must stay a fair fight for a 100-health player.
 enemy_bite = json.load(open(os.path.join(C, "templates/hit_bite.json")))
 enemy_bite["object"]["name"] = "Enemy Bite"
+assert enemy_bite["object"]["layer"] == HIT_OBJECT_LAYER
 for c in enemy_bite["object"]["components"]:
     if c["type"] == "BulletStatusC": c.update(damage=1, damageMax=4, drainHp=0)
 write("templates/hit_enemy_bite.json", enemy_bite)
@@ -492,6 +496,7 @@ decorations.append(grounded("Lighthouse", lx, lz, [
     prim("Roof", "Cone", "#d9483a", pos=(0, 16.4, 0), scale=(3.2, 1.6, 3.2))], offset=-0.5, yaw=0))
 
 write("scenes/GamePlay.json", {"objects": [
+    obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
     # Above water there is open sky; below it the camera's Underwater component thickens the air
     # to a blue linear fog from fogStartDistance to fogEndDistance.
     obj("Sea", [{"type": "SceneRenderSettings", "settings": {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLane = 40.0f;  // shots fly from z = 0 to z = kLane and start over
+constexpr int kHitLayer = 8;
 
 void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -31,6 +32,7 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
   GameObject* popup = loader.AddTemplateFromString(
       "bench_popup", R"({"object": {"name": "Popup", "components": [{"type": "PopupText"}]}})");
 
+  physics::IgnoreLayerCollision(world, kHitLayer, kHitLayer);
   // A grid of immortal enemies and rocks the shots pass through.
   for (int i = 0; i < 100; ++i) {
     GameObject* o = world.CreateObject(i % 2 ? "Rock" : "Shark");
@@ -46,6 +48,7 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
   const TemplateRef popupRef{"bench_popup", popup};
   auto makeShot = [&](int i, bool spread) {
     GameObject* o = world.CreateObject("Shot");
+    o->SetLayer(kHitLayer);
     const float z = spread ? static_cast<float>(i % 25) * (kLane / 25) : 0.0f;
     o->transform().SetPosition({static_cast<float>(i % 40), 0.0f, z});
     o->AddComponent<SphereCollider>()->isTrigger = true;

@@ -3,6 +3,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "engine/physics/collider.h"
@@ -23,6 +25,11 @@ class PairFilter final : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const PhysicsWorld& physics) : physics_(physics) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    // The layer rule first, from the proxies' layer bits alone: most pairs it turns away (shots
+    // among shots) then never touch their colliders' memory.
+    const int layerA = std::countr_zero(static_cast<uint32_t>(p0->m_collisionFilterGroup));
+    const int layerB = std::countr_zero(static_cast<uint32_t>(p1->m_collisionFilterGroup));
+    if (!physics_.LayersTouch(layerA, layerB)) return false;
     Collider* a = ColliderOf(p0);
     Collider* b = ColliderOf(p1);
     return a && b && physics_.NeedsPair(*a, *b);

@@ -84,6 +84,10 @@ class PhysicsWorld : public EngineSystem {
   /// Stops (or restores) contacts and trigger events between two layers.
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+  /// Whether colliders on these layers may meet (layers outside 0..31 never do).
+  bool LayersTouch(int layerA, int layerB) const {
+    return layerA >= 0 && layerA < 32 && (layerMasks_[static_cast<size_t>(layerA)] & layers::Bit(layerB));
+  }
   /// Whether the pair may touch at all by the rules above (layers, ignored pairs, same body).
   bool MayTouch(const Collider& a, const Collider& b) const;
   /// Whether Bullet should track the pair: it may touch and can report something (a trigger

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "engine/core/game_object.h"
@@ -170,6 +172,29 @@ TEST_F(Triggers, IgnoredLayersDoNotReport) {
   PhysicsWorld::Of(world()).IgnoreLayerCollision(9, 4);
   Step(2);
   EXPECT_EQ(rec->events.back(), "TriggerExit Mover");
+}
+
+TEST_F(Triggers, SceneLayerRulesKeepALayerFromMeetingItself) {
+  // Shots on one layer fly through each other but still meet everything else.
+  LoadJson(R"({"objects": [
+    {"name": "Rules", "components": [{"type": "PhysicsLayerRules",
+      "ignore": [{"layerA": 8, "layerB": 8}, {"layerA": 40, "layerB": 1}]}]},
+    {"name": "Shot A", "layer": 8, "components": [{"type": "SphereCollider", "isTrigger": true},
+                                                  {"type": "Rigidbody", "isKinematic": true}]},
+    {"name": "Shot B", "layer": 8, "position": [0.3, 0, 0], "components": [{"type": "SphereCollider", "isTrigger": true},
+                                                  {"type": "Rigidbody", "isKinematic": true}]},
+    {"name": "Zone", "position": [0, 0, 0.3], "components": [{"type": "BoxCollider", "isTrigger": true}]}]})");
+  EXPECT_TRUE(logs.Contains("layers must be 0..31", LogLevel::Error)) << "the pair outside the layers is refused";
+  auto* a = world().Find("Shot A")->AddComponent<PhysicsRecorder>();
+  auto* zone = world().Find("Zone")->AddComponent<PhysicsRecorder>();
+  Step(2);
+  EXPECT_EQ(a->events, (std::vector<std::string>{"TriggerEnter Zone", "TriggerStay* Zone"})) << "Shot B is not met";
+  std::vector<std::string> heard = zone->events;  // the order among pairs of one step is Bullet's
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"TriggerEnter Shot A", "TriggerEnter Shot B", "TriggerStay* Shot A",
+                                             "TriggerStay* Shot B"}));
+  EXPECT_TRUE(PhysicsWorld::Of(world()).GetIgnoreLayerCollision(8, 8));
+  EXPECT_FALSE(PhysicsWorld::Of(world()).GetIgnoreLayerCollision(8, 0));
 }
 
 TEST_F(Triggers, StaticTriggerMovedOntoABodyEnters) {

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
@@ -147,6 +148,20 @@ TEST_F(GamePlayScene, ReefsAndWallsAreTaggedAndEveryDecorationStandsOnTheGround)
     ++snapped;
   }
   EXPECT_GT(snapped, 100);
+}
+
+TEST_F(GamePlayScene, HitObjectsFlyThroughEachOtherButMeetCreaturesAndWalls) {
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  const PhysicsWorld& physics = PhysicsWorld::Of(world());
+  for (const char* name : {"hit_bite", "hit_enemy_bite", "hit_melee_swing", "hit_fired_shot", "hit_blast"}) {
+    GameObject* hit = scenes().Template(world(), name);
+    ASSERT_NE(hit, nullptr) << name;
+    for (Component* c : hit->GetComponentsInChildren<Collider>(true)) {
+      const int layer = c->gameObject().layer();
+      EXPECT_TRUE(physics.GetIgnoreLayerCollision(layer, layer)) << name << ": " << c->gameObject().Path();
+      EXPECT_FALSE(physics.GetIgnoreLayerCollision(layer, 0)) << name << ": it must still meet the world";
+    }
+  }
 }
 
 TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {
