@@ -164,6 +164,8 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   if (!target || !Alive(*target)) {
     target = NearestCountedEnemy(quest, own);
     target_ = target;
+    bestSlotDistance_ = 1e9f;
+    stuckFor_ = 0;
   }
   if (!target) return;
 
@@ -176,7 +178,16 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   const float slotDistance = std::sqrt(toSlot.x * toSlot.x + toSlot.z * toSlot.z);
   const Vec3 to = targetPos - own;
   const bool inSlot = slotDistance < slotTolerance;
-  const float wanted = inSlot ? (side > 0 ? -90.0f : 90.0f) : glm::degrees(std::atan2(toSlot.x, toSlot.z));
+  if (inSlot || slotDistance < bestSlotDistance_ - 0.1f) {
+    bestSlotDistance_ = slotDistance;
+    stuckFor_ = 0;
+  } else {
+    stuckFor_ += world().time().deltaTime();
+  }
+  const bool blocked = !inSlot && stuckFor_ > stuckSeconds;
+  const float wanted = inSlot    ? (side > 0 ? -90.0f : 90.0f)
+                       : blocked ? glm::degrees(std::atan2(to.x, to.z))
+                                 : glm::degrees(std::atan2(toSlot.x, toSlot.z));
   // The follow camera turns the body to its heading, and the swim follows the body.
   const float error = WrapAngle(wanted - camera->x());
   horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
@@ -190,6 +201,8 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   dive_ = dy < -heightTolerance;
   const float flat = std::fabs(to.x);
   bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
+  // Blocked on the way: face the target and bite whatever is straight ahead within reach.
+  if (blocked) bite_ = std::sqrt(to.x * to.x + to.z * to.z) <= biteRange && std::fabs(dy) < 0.8f && std::fabs(error) < 30;
 }
 
 void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {

@@ -34,6 +34,9 @@ class AutoplayBot : public Component, public InputFeeder {
   float heightTolerance = 0.35f;
   /// Degrees of heading error for which the steering axis is at full deflection.
   float fullTurnAngle = 12;
+  /// Seconds without getting closer to its place beside the target after which the bot stops
+  /// lining up (something blocks the way, often the target's own body) and bites straight ahead.
+  float stuckSeconds = 0.75f;
 
   /// Receives one line per event (briefing, start, kill, success, failure, coins).
   std::function<void(const std::string&)> onEvent;
@@ -64,6 +67,9 @@ class AutoplayBot : public Component, public InputFeeder {
   int kills_ = 0;
   int64_t coinsBefore_ = 0;
   ObjectRef target_;
+  // Progress towards the place beside the target: the best distance so far and since when.
+  float bestSlotDistance_ = 0;
+  float stuckFor_ = 0;
   // What to feed in the next frame's input roll.
   float vertical_ = 0, horizontal_ = 0;
   bool rise_ = false, dive_ = false, bite_ = false;

@@ -67,5 +67,35 @@ TEST_P(Autoplay, WinsTheFirstQuestFromLoading) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Autoplay, ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024}));
 
+// Every kill quest of the table can be won by biting alone, packs and bystanders included: a
+// quest whose creatures cannot be reached or outlast a full-health player fails here.
+class AutoplayKillQuests : public QuestFixture, public ::testing::WithParamInterface<int> {
+ public:
+  AutoplayKillQuests() {
+    world().random().Seed(3);
+    scenes().LoadSceneList();
+    InstallPointerRouting(world());
+    Settings::Of(world()).Set(keys::Tutorial, 1);
+    Settings::Of(world()).Set(keys::CurrentLevel, GetParam());
+    Settings::Of(world()).Set(keys::Complete, 23);  // every level open
+  }
+};
+
+TEST_P(AutoplayKillQuests, TheBotWinsIt) {
+  ASSERT_TRUE(world().LoadSceneNow("LevelSelection"));
+  ASSERT_TRUE(world().LoadSceneNow("Loading"));
+  GameObject* holder = Make("Autoplay");
+  world().DontDestroyOnLoad(holder);
+  auto* bot = holder->AddComponent<AutoplayBot>();
+  std::string last;
+  bot->onEvent = [&last](const std::string& line) { last = line; };
+  while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
+  EXPECT_EQ(bot->outcome(), AutoplayBot::Outcome::Success) << "level " << GetParam() << " after "
+                                                           << world().time().time() << " s; " << last;
+}
+
+// Levels (one above the quest index) whose quests count kills.
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayKillQuests, ::testing::Values(2, 3, 4, 7, 8, 9, 10, 14, 15, 19, 20, 22, 23));
+
 }  // namespace
 }  // namespace tf::game::test
