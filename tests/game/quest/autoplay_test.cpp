@@ -18,34 +18,44 @@ namespace {
 // A generous bound: the two sharks of quest 0 fall in well under a minute of game time.
 constexpr double kGameSecondsBound = 120;
 
-class Autoplay : public QuestFixture, public ::testing::WithParamInterface<uint64_t> {
+// A quest played by the bot from the "Loading" scene, as `tidefang --autoplay --level N` does:
+// the level grid's progress manager first (it records the stars), then the quest.
+class AutoplayRun : public QuestFixture {
  public:
-  Autoplay() {
-    world().random().Seed(GetParam());
+  void Prepare(int level, uint64_t seed) {
+    world().random().Seed(seed);
     scenes().LoadSceneList();
     InstallPointerRouting(world());
     Settings::Of(world()).Set(keys::Tutorial, 1);
-    Settings::Of(world()).Set(keys::CurrentLevel, 1);
-    Settings::Of(world()).Set(keys::Complete, 1);
+    Settings::Of(world()).Set(keys::CurrentLevel, level);
+    Settings::Of(world()).Set(keys::Complete, level);  // its level is open
   }
+  /// Plays until the bot sees the end or the game-time bound passes.
+  AutoplayBot& Play() {
+    EXPECT_TRUE(world().LoadSceneNow("LevelSelection"));
+    EXPECT_TRUE(world().LoadSceneNow("Loading"));
+    GameObject* holder = Make("Autoplay");
+    world().DontDestroyOnLoad(holder);
+    auto* bot = holder->AddComponent<AutoplayBot>();
+    bot->onEvent = [this](const std::string& line) { events.push_back(line); };
+    while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
+    return *bot;
+  }
+  std::string LastEvent() const { return events.empty() ? "no events" : events.back(); }
+
+  std::vector<std::string> events;
+};
+
+class Autoplay : public AutoplayRun, public ::testing::WithParamInterface<uint64_t> {
+ public:
+  Autoplay() { Prepare(1, GetParam()); }
 };
 
 TEST_P(Autoplay, WinsTheFirstQuestFromLoading) {
-  // As `tidefang --autoplay --level 1` does: the level grid's progress manager first (it
-  // records the stars), then the quest from the loading relay.
-  ASSERT_TRUE(world().LoadSceneNow("LevelSelection"));
-  ASSERT_TRUE(world().LoadSceneNow("Loading"));
-  GameObject* holder = Make("Autoplay");
-  world().DontDestroyOnLoad(holder);
-  auto* bot = holder->AddComponent<AutoplayBot>();
-  std::vector<std::string> events;
-  bot->onEvent = [&events](const std::string& line) { events.push_back(line); };
   const int64_t coinsBefore = Coins(world());
-
-  while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
-  ASSERT_EQ(bot->outcome(), AutoplayBot::Outcome::Success) << "after " << world().time().time() << " s; "
-                                                           << (events.empty() ? "no events" : events.back());
-  EXPECT_EQ(bot->kills(), 2);
+  const AutoplayBot& bot = Play();
+  ASSERT_EQ(bot.outcome(), AutoplayBot::Outcome::Success) << "after " << world().time().time() << " s; " << LastEvent();
+  EXPECT_EQ(bot.kills(), 2);
   ASSERT_GE(events.size(), 5u);
   EXPECT_EQ(events[0].rfind("briefing: ", 0), 0u) << events[0];
   EXPECT_EQ(events[1], "start pressed");
@@ -69,29 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Autoplay, ::testing::Values(uint64_t{3}, uint64_
 
 // Every kill quest of the table can be won by biting alone, packs and bystanders included: a
 // quest whose creatures cannot be reached or outlast a full-health player fails here.
-class AutoplayKillQuests : public QuestFixture, public ::testing::WithParamInterface<int> {
+class AutoplayKillQuests : public AutoplayRun, public ::testing::WithParamInterface<int> {
  public:
-  AutoplayKillQuests() {
-    world().random().Seed(3);
-    scenes().LoadSceneList();
-    InstallPointerRouting(world());
-    Settings::Of(world()).Set(keys::Tutorial, 1);
-    Settings::Of(world()).Set(keys::CurrentLevel, GetParam());
-    Settings::Of(world()).Set(keys::Complete, 23);  // every level open
-  }
+  AutoplayKillQuests() { Prepare(GetParam(), 3); }
 };
 
 TEST_P(AutoplayKillQuests, TheBotWinsIt) {
-  ASSERT_TRUE(world().LoadSceneNow("LevelSelection"));
-  ASSERT_TRUE(world().LoadSceneNow("Loading"));
-  GameObject* holder = Make("Autoplay");
-  world().DontDestroyOnLoad(holder);
-  auto* bot = holder->AddComponent<AutoplayBot>();
-  std::string last;
-  bot->onEvent = [&last](const std::string& line) { last = line; };
-  while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
-  EXPECT_EQ(bot->outcome(), AutoplayBot::Outcome::Success) << "level " << GetParam() << " after "
-                                                           << world().time().time() << " s; " << last;
+  const AutoplayBot& bot = Play();
+  EXPECT_EQ(bot.outcome(), AutoplayBot::Outcome::Success) << "level " << GetParam() << " after "
+                                                          << world().time().time() << " s; " << LastEvent();
 }
 
 // Levels (one above the quest index) whose quests count kills.

@@ -31,14 +31,18 @@ class GamePlayScene : public QuestFixture {
     Settings::Of(world()).Set(keys::Tutorial, 1);
     Settings::Of(world()).Set(keys::CurrentLevel, 1);
   }
+  /// Loads the scene, lets the briefing type out and presses its start.
+  void StartFirstQuest() {
+    ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+    quest = QuestManager::ins(world());
+    ASSERT_NE(quest, nullptr);
+    FinishBriefing();
+    quest->StartGame();
+  }
 };
 
 TEST_F(GamePlayScene, TheSharkSwimsRisesAndStaysInView) {
-  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
-  quest = QuestManager::ins(world());
-  ASSERT_NE(quest, nullptr);
-  FinishBriefing();
-  quest->StartGame();
+  ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
   Step(30);
   EXPECT_EQ(logs.Count(LogLevel::Error), 0) << (logs.Lines().empty() ? "" : logs.Lines().back().text);
 
@@ -165,11 +169,7 @@ TEST_F(GamePlayScene, HitObjectsFlyThroughEachOtherButMeetCreaturesAndWalls) {
 }
 
 TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {
-  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
-  quest = QuestManager::ins(world());
-  ASSERT_NE(quest, nullptr);
-  FinishBriefing();
-  quest->StartGame();
+  ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
   Step();
   Camera* camera = Camera::Main(world());
   ASSERT_NE(camera, nullptr);
