@@ -24,6 +24,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(std::make_unique<B
   // Static colliders are re-bounded only when the game moves them.
   dynamics_->setForceUpdateAllAabbs(false);
   bt_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bt_->filter);
+  // Moved proxies are paired once per step, tree against tree, rather than each against both
+  // trees the moment it moves: a thousand shots moving every frame cost a third as much.
+  bt_->broadphase.m_deferedcollide = true;
   layerMasks_.fill(layers::kAll);
 }
 
