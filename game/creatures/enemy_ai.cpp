@@ -15,6 +15,7 @@
 #include "game/combat/bullet_status.h"
 #include "game/combat/status.h"
 #include "game/creatures/creature_anim.h"
+#include "game/creatures/creature_motion.h"
 #include "game/creatures/global_condition.h"
 #include "game/creatures/patrolling_ai.h"
 
@@ -365,17 +366,7 @@ void EnemyAiBase::LookLevelAt(const Vec3& target) {
   self.LookAt({target.x, self.position().y, target.z});
 }
 
-void EnemyAiBase::MoveBy(const Vec3& motion) {
-  if (CharacterController* cc = controller_.Get()) {
-    cc->Move(motion);
-    return;
-  }
-  if (!warnedNoController_) {
-    warnedNoController_ = true;
-    log::Warning("AI '" + gameObject().name() + "': no character controller; it moves without colliding");
-  }
-  transform().Translate(motion, true);
-}
+void EnemyAiBase::MoveBy(const Vec3& motion) { MoveCreature(*this, controller_.Get(), motion, warnedNoController_); }
 
 StatusC* EnemyAiBase::Status() {
   if (!status_) status_ = GetComponent<StatusC>();

@@ -9,6 +9,7 @@
 #include "engine/physics/character_controller.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/creature_anim.h"
+#include "game/creatures/creature_motion.h"
 #include "game/creatures/global_condition.h"
 
 namespace tf::game {
@@ -48,9 +49,8 @@ void PatrollingAiC::Start() {
   if (!found) found = GetComponent<EnemyAiBase>();
   ai = found;
   controller_ = GetComponent<CharacterController>();
-  if (!found) {
-    log::Warning("PatrollingAiC '" + gameObject().name() + "': no enemy AI on the object; it patrols on its own");
-  }
+  // Prey such as a school's fish wander without an AI (one would tag them as enemies).
+  if (!found) log::Debug("PatrollingAiC '" + gameObject().name() + "': no enemy AI on the object; it patrols on its own");
   mainModel = found && found->mainModel ? found->mainModel : ObjectRef(&gameObject());
   if (found) {
     useMecanim = found->useMecanim;
@@ -79,16 +79,7 @@ void PatrollingAiC::Update() {
 
   const float dt = world().time().deltaTime();
   if (state == kMoving) {
-    const Vec3 motion = transform().forward() * speed * dt;
-    if (CharacterController* cc = controller_.Get()) {
-      cc->Move(motion);
-    } else {
-      if (!warnedNoController_) {
-        warnedNoController_ = true;
-        log::Warning("PatrollingAiC '" + gameObject().name() + "': no character controller; it moves without colliding");
-      }
-      transform().Translate(motion, true);
-    }
+    MoveCreature(*this, controller_.Get(), transform().forward() * speed * dt, warnedNoController_);
   }
   if (wait >= idleDuration && state == kIdle) RandomTurning();
   if (wait >= moveDuration && state == kMoving) GoIdle();

@@ -1,0 +1,11 @@
+#include "game/creatures/enemy_data.h"
+
+#include "engine/core/codecs.h"
+
+namespace tf::game {
+
+void EnemyData::Describe(RecordBuilder<EnemyData>& b) {
+  b.Field("Enemies", &EnemyData::Enemies).Field("Radius", &EnemyData::Radius).Field("delay", &EnemyData::delay);
+}
+
+}  // namespace tf::game
