@@ -11,6 +11,7 @@
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
+#include "game/quest/game_play.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
@@ -89,6 +90,12 @@ void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
       .Message("GainExp", &QuestManager::GainExp);
 }
 
+ObjectRef QuestManager::PlayerCloseUpCamera() const {
+  const GameObject* player = PlayerObject();
+  const GamePlay* handler = player ? player->GetComponentInChildren<GamePlay>(true) : nullptr;
+  return handler ? handler->OtherCam : ObjectRef();
+}
+
 GameObject* QuestManager::PlayerObject() const {
   const size_t i = static_cast<size_t>(currentPlayer);
   return i < Player.size() ? Player[i].Get() : nullptr;
@@ -98,8 +105,7 @@ GameObject* QuestManager::PlayerObject() const {
 
 void QuestManager::Awake() {
   world().State<QuestManagerStatics>().ins = this;
-  // The player creature's own close-up camera belongs to its trigger handler, which arrives with
-  // the player-trigger component; until then there is no camera to hide here.
+  SetShown(PlayerCloseUpCamera(), false);
   if (!MainCam) MainCam = world().FindWithTag("MainCamera");
   SetShown(QuestEndPanel, false);
 
@@ -187,7 +193,9 @@ Routine QuestManager::loadQuest(int) {
   if (glasses < Glasses.size()) SetShown(Glasses[glasses], true);
   if (hat < Hats.size()) SetShown(Hats[hat], true);
 
+  // The briefing is seen through the player's own camera.
   SetShown(MainCam, false);
+  SetShown(PlayerCloseUpCamera(), true);
   SetShown(GameBtns, false);
 
   status = player ? player->GetComponentInChildren<StatusC>(true) : nullptr;
@@ -230,6 +238,7 @@ void QuestManager::StartGame() {
       SetShown(TimePnl, false);
     }
   }
+  SetShown(PlayerCloseUpCamera(), false);
   SetShown(mapPnl, true);
   TagPlayer(true);
   SetShown(MainCam, true);
@@ -293,6 +302,7 @@ Routine QuestManager::wait(float x) {
   co_await WaitForSeconds{x};
   SetShown(MainCam, false);
   if (GameObject* player = PlayerObject()) player->SetActive(true);
+  SetShown(PlayerCloseUpCamera(), true);  // the camera closes in on the player
   co_await WaitForSeconds{kCloseUpSeconds};
   SetShown(Quest[static_cast<size_t>(currentQuest)].Level, false);
   QuestCompleted();

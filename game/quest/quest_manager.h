@@ -92,6 +92,8 @@ class QuestManager : public Component {
  private:
   void deactiveUI();
   GameObject* PlayerObject() const;
+  /// The playing creature's own close-up camera (its trigger handler's), or none.
+  ObjectRef PlayerCloseUpCamera() const;
 };
 
 }  // namespace tf::game
