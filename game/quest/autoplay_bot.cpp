@@ -8,11 +8,15 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/status.h"
+#include "game/creatures/follow_player.h"
+#include "game/creatures/patrolling_ai.h"
+#include "game/creatures/vehicle_health.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/ui_glue.h"
 
@@ -30,7 +34,7 @@ float WrapAngle(float a) {
   return a - 180.0f;
 }
 
-bool Alive(GameObject& o) {
+bool Alive(const GameObject& o) {
   const StatusC* s = o.GetComponent<StatusC>();
   return s && !s->dead && s->health > 0 && o.activeInHierarchy() && !o.IsDestroyRequested();
 }
@@ -87,6 +91,9 @@ void AutoplayBot::Update() {
   const size_t index = static_cast<size_t>(std::clamp<int32_t>(quest->currentQuest, 0, static_cast<int32_t>(quest->Quest.size()) - 1));
   const Quests& q = quest->Quest[index];
 
+  ReportProgress("checkpoint", quest->checkPoints, q.CheckPointsInLevel, checkpoints_);
+  ReportProgress("wrecked", quest->objectDestroyed, q.ObjectsDestroyInLevel, wrecked_);
+  ReportProgress("meal", quest->eatCount, q.EatsInLevel, meals_);
   if (quest->enemyDead > kills_) {
     kills_ = quest->enemyDead;
     GameObject* t = target_.Get();
@@ -154,6 +161,68 @@ GameObject* AutoplayBot::NearestCountedEnemy(QuestManager& quest, const Vec3& fr
   return best;
 }
 
+GameObject* AutoplayBot::NearestObjective(QuestManager& quest, const Vec3& from, GoalKind& kind) const {
+  const Quests& q = quest.Quest[static_cast<size_t>(quest.currentQuest)];
+  GameObject* level = q.Level.Get();
+  GameObject* best = nullptr;
+  float bestSq = 0;
+  auto consider = [&](GameObject* o, GoalKind k) {
+    const Vec3 d = o->transform().position() - from;
+    const float sq = glm::dot(d, d);
+    if (!best || sq < bestSq) {
+      best = o;
+      bestSq = sq;
+      kind = k;
+    }
+  };
+  if (level && quest.objectDestroyed < q.ObjectsDestroyInLevel)
+    for (GameObject* o : level->transform().children()) {
+      const auto* target = o->GetComponent<VehicleHealth>();
+      if (target && !target->destroyed() && o->activeInHierarchy() && Shown(target->PointingTarget)) consider(o, GoalKind::Wreck);
+    }
+  if (level && quest.checkPoints < q.CheckPointsInLevel)
+    for (GameObject* o : level->transform().children()) {
+      if (!o->activeInHierarchy()) continue;
+      const auto* follower = o->GetComponent<FollowPlayer>();
+      const auto* patrol = o->GetComponent<PatrollingAiC>();
+      const Collider* volume = o->GetComponent<Collider>();
+      const bool checkpoint = o->CompareTag("CheckPoint") && volume && volume->enabled();
+      const bool friendToFree = o->CompareTag("Friend") && follower && !follower->enabled();
+      const bool netted = o->name().find("Dolphin") != std::string::npos && patrol && !patrol->enabled();
+      if (checkpoint || friendToFree || netted) consider(o, GoalKind::Touch);
+    }
+  if (quest.eatCount < q.EatsInLevel)
+    for (GameObject* o : world().AllWithTag("Fish"))
+      if (o->activeInHierarchy() && !o->IsDestroyRequested() && o->transform().parent() == nullptr) consider(o, GoalKind::Touch);
+  return best;
+}
+
+bool AutoplayBot::GoalStillOpen(const GameObject& target) const {
+  if (!target.activeInHierarchy() || target.IsDestroyRequested()) return false;
+  switch (goal_) {
+    case GoalKind::Kill: return Alive(target);
+    case GoalKind::Wreck: {
+      const auto* health = target.GetComponent<VehicleHealth>();
+      return health && !health->destroyed();
+    }
+    case GoalKind::Touch: {
+      if (const auto* follower = target.GetComponent<FollowPlayer>()) return !follower->enabled();
+      const auto* patrol = target.GetComponent<PatrollingAiC>();
+      if (patrol && target.name().find("Dolphin") != std::string::npos) return !patrol->enabled();
+      if (target.CompareTag("Fish")) return target.transform().parent() == nullptr;  // not yet in the mouth
+      const Collider* volume = target.GetComponent<Collider>();
+      return volume && volume->enabled();
+    }
+  }
+  return false;
+}
+
+void AutoplayBot::ReportProgress(const char* what, int32_t now, int32_t of, int32_t& seen) {
+  if (now <= seen) return;
+  seen = now;
+  Report(std::string(what) + " " + std::to_string(now) + " of " + std::to_string(of));
+}
+
 void AutoplayBot::Hunt(QuestManager& quest) {
   if (quest.currentQuest < 0 || static_cast<size_t>(quest.currentQuest) >= quest.Quest.size()) return;
   GameObject* player = world().FindWithTag("Player");
@@ -161,13 +230,19 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   if (!player || !camera) return;
   const Vec3 own = player->transform().position();
   GameObject* target = target_.Get();
-  if (!target || !Alive(*target)) {
+  if (!target || !GoalStillOpen(*target)) {
+    goal_ = GoalKind::Kill;
     target = NearestCountedEnemy(quest, own);
+    if (!target) target = NearestObjective(quest, own, goal_);
     target_ = target;
     bestSlotDistance_ = 1e9f;
     stuckFor_ = 0;
   }
   if (!target) return;
+  if (goal_ != GoalKind::Kill) {
+    Approach(*target, own, *camera, goal_ == GoalKind::Wreck);
+    return;
+  }
 
   // A hit object stays on its attacker's z line (it keeps the attacker's world z), so a bite only
   // lands sideways: the bot lines up beside the target on the x axis and bites across.
@@ -203,6 +278,21 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
   // Blocked on the way: face the target and bite whatever is straight ahead within reach.
   if (blocked) bite_ = std::sqrt(to.x * to.x + to.z * to.z) <= biteRange && std::fabs(dy) < 0.8f && std::fabs(error) < 30;
+}
+
+void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
+  // Swim straight at it, level with it; a target to wreck is bitten once it is within reach.
+  const Vec3 to = target.transform().position() - own;
+  const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+  const float error = WrapAngle(glm::degrees(std::atan2(to.x, to.z)) - camera.x());
+  horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
+  const float facing = std::fabs(error) < 30 ? 1.0f : 0.3f;
+  vertical_ = (bite && flat < biteRange * 0.8f) ? 0.0f : std::clamp(flat / 2.5f, 0.35f, 1.0f) * facing;
+  // A bite leaves above the creature's middle: keep a target to wreck that much higher.
+  const float dy = bite ? to.y - biteHeight : to.y;
+  rise_ = dy > heightTolerance;
+  dive_ = dy < -heightTolerance;
+  bite_ = bite && flat <= biteRange + 0.6f && std::fabs(dy) < 0.6f && std::fabs(error) < 30;
 }
 
 void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {

@@ -1,8 +1,10 @@
 #pragma once
 // A player that needs no person: it reads the screen and the creatures like a player would and
 // answers only through the input the game reads (the swim axes, the rise, dive and bite keys, and
-// pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts,
-// and presses "Next" on the success screen. Each event is reported through `onEvent`.
+// pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts
+// (then, for other objectives, the nearest target to wreck, checkpoint, friend, netted dolphin or
+// fish to eat), and presses "Next" on the success screen. Each event is reported through
+// `onEvent`.
 
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 
 namespace tf::game {
 
+class ARPGcameraC;
 class QuestManager;
 
 class AutoplayBot : public Component, public InputFeeder {
@@ -53,11 +56,20 @@ class AutoplayBot : public Component, public InputFeeder {
   int kills() const { return kills_; }
 
  private:
+  /// What the current target is for.
+  enum class GoalKind { Kill, Wreck, Touch };
+
   void Report(const std::string& line);
+  void ReportProgress(const char* what, int32_t now, int32_t of, int32_t& seen);
   /// Presses the pointer on the centre of a shown UI object this frame, releases it on the next.
   bool PressButton(GameObject* button);
   void Hunt(QuestManager& quest);
   GameObject* NearestCountedEnemy(QuestManager& quest, const Vec3& from) const;
+  /// The nearest open objective other than a kill, and what to do with it.
+  GameObject* NearestObjective(QuestManager& quest, const Vec3& from, GoalKind& kind) const;
+  bool GoalStillOpen(const GameObject& target) const;
+  /// Swims straight at a target (biting it when `bite`).
+  void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
 
   Outcome outcome_ = Outcome::Playing;
   bool pointerHeld_ = false;
@@ -65,6 +77,8 @@ class AutoplayBot : public Component, public InputFeeder {
   bool started_ = false;
   bool successSeen_ = false;
   int kills_ = 0;
+  int32_t checkpoints_ = 0, wrecked_ = 0, meals_ = 0;
+  GoalKind goal_ = GoalKind::Kill;
   int64_t coinsBefore_ = 0;
   ObjectRef target_;
   // Progress towards the place beside the target: the best distance so far and since when.

@@ -1,4 +1,4 @@
-// The autoplay bot wins the first quest on its own from the "Loading" scene, with the real
+// The autoplay bot wins quests on its own from the "Loading" scene, with the real
 // scenes, physics and enemy AI, for several seeds; coins and the progress file show the win.
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace tf::game::test {
 namespace {
 
-// A generous bound: the two sharks of quest 0 fall in well under a minute of game time.
+// A generous bound: the longest quest (eight fish to eat) takes under a minute of game time.
 constexpr double kGameSecondsBound = 120;
 
 // A quest played by the bot from the "Loading" scene, as `tidefang --autoplay --level N` does:
@@ -77,21 +77,22 @@ TEST_P(Autoplay, WinsTheFirstQuestFromLoading) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Autoplay, ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024}));
 
-// Every kill quest of the table can be won by biting alone, packs and bystanders included: a
-// quest whose creatures cannot be reached or outlast a full-health player fails here.
-class AutoplayKillQuests : public AutoplayRun, public ::testing::WithParamInterface<int> {
+// Every quest of the table can be won by a player who only swims and bites: packs and bystanders,
+// trails of checkpoints, crates and boats to wreck, friends and dolphins to free, schools to eat.
+// A quest whose targets cannot be reached, or whose creatures outlast a full-health player,
+// fails here.
+class AutoplayEveryQuest : public AutoplayRun, public ::testing::WithParamInterface<int> {
  public:
-  AutoplayKillQuests() { Prepare(GetParam(), 3); }
+  AutoplayEveryQuest() { Prepare(GetParam(), 3); }
 };
 
-TEST_P(AutoplayKillQuests, TheBotWinsIt) {
+TEST_P(AutoplayEveryQuest, TheBotWinsIt) {
   const AutoplayBot& bot = Play();
   EXPECT_EQ(bot.outcome(), AutoplayBot::Outcome::Success) << "level " << GetParam() << " after "
                                                           << world().time().time() << " s; " << LastEvent();
 }
 
-// Levels (one above the quest index) whose quests count kills.
-INSTANTIATE_TEST_SUITE_P(Levels, AutoplayKillQuests, ::testing::Values(2, 3, 4, 7, 8, 9, 10, 14, 15, 19, 20, 22, 23));
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayEveryQuest, ::testing::Range(1, 24));
 
 }  // namespace
 }  // namespace tf::game::test
