@@ -11,15 +11,13 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/terrain_collider.h"
 #include "game/quest/quest_manager.h"
+#include "game/util/latest_instance.h"
 
 namespace tf::game {
 
 TF_REGISTER_COMPONENT(SpawnSystem);
 
 namespace {
-struct SpawnSystemStatics {
-  Ref<SpawnSystem> ins;
-};
 // Angles are drawn among the whole degrees 0..358.
 constexpr int kAngleDraws = 359;
 // Only creatures of this tag may stay in the box without their collisions being switched off.
@@ -34,7 +32,7 @@ struct RunFlag {
 };
 }  // namespace
 
-SpawnSystem* SpawnSystem::ins(World& world) { return world.State<SpawnSystemStatics>().ins.Get(); }
+SpawnSystem* SpawnSystem::ins(World& world) { return LatestInstance<SpawnSystem>::Get(world); }
 
 void SpawnSystem::Describe(ClassBuilder<SpawnSystem>& b) {
   b.Field("enemyPrefab", &SpawnSystem::enemyPrefab)
@@ -60,7 +58,7 @@ void SpawnSystem::Describe(ClassBuilder<SpawnSystem>& b) {
 // --- Start-up ----------------------------------------------------------------------------------
 
 void SpawnSystem::Start() {
-  world().State<SpawnSystemStatics>().ins = this;
+  LatestInstance<SpawnSystem>::Set(world(), this);
   ResolveTemplates();
   MeasureHeights();
   if (!destroyer) destroyer = GetComponent<BoxCollider>();

@@ -17,6 +17,7 @@
 #include "game/quest/active_next_cp.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/ui_glue.h"
+#include "game/util/latest_instance.h"
 #include "packages/actionkit/character_motor.h"
 
 namespace tf::game {
@@ -24,11 +25,6 @@ namespace tf::game {
 TF_REGISTER_COMPONENT(GamePlay);
 
 namespace {
-
-struct GamePlayStatics {
-  Ref<GamePlay> ins;
-};
-
 constexpr float kFlashSeconds = 1;
 constexpr float kBloodSeconds = 4;
 constexpr float kAfterEffectPause = 0.5f;
@@ -40,7 +36,7 @@ void RefillSchool(World& world) {
 
 }  // namespace
 
-GamePlay* GamePlay::ins(World& world) { return world.State<GamePlayStatics>().ins.Get(); }
+GamePlay* GamePlay::ins(World& world) { return LatestInstance<GamePlay>::Get(world); }
 
 void GamePlay::Describe(ClassBuilder<GamePlay>& b) {
   b.Field("Player", &GamePlay::Player)
@@ -55,7 +51,7 @@ void GamePlay::Describe(ClassBuilder<GamePlay>& b) {
 
 void GamePlay::Start() {
   questManager = QuestManager::ins(world());
-  world().State<GamePlayStatics>().ins = this;
+  LatestInstance<GamePlay>::Set(world(), this);
   world().time().SetTimeScale(1);
   if (!Player)
     if (auto* attack = GetComponentInParent<AttackTriggerC>()) Player = &attack->gameObject();

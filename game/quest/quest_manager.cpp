@@ -16,21 +16,19 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/ui_glue.h"
+#include "game/util/latest_instance.h"
 
 namespace tf::game {
 
 TF_REGISTER_COMPONENT(QuestManager);
 
 namespace {
-struct QuestManagerStatics {
-  Ref<QuestManager> ins;
-};
 constexpr float kCompletionPause = 1.5f;
 constexpr float kCloseUpSeconds = 3.0f;
 constexpr double kTypingDelay = 0.01;
 }  // namespace
 
-QuestManager* QuestManager::ins(World& world) { return world.State<QuestManagerStatics>().ins.Get(); }
+QuestManager* QuestManager::ins(World& world) { return LatestInstance<QuestManager>::Get(world); }
 
 void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
   b.Field("Player", &QuestManager::Player)
@@ -104,7 +102,7 @@ GameObject* QuestManager::PlayerObject() const {
 // --- Creation ---------------------------------------------------------------------------------
 
 void QuestManager::Awake() {
-  world().State<QuestManagerStatics>().ins = this;
+  LatestInstance<QuestManager>::Set(world(), this);
   SetShown(PlayerCloseUpCamera(), false);
   if (!MainCam) MainCam = world().FindWithTag("MainCamera");
   SetShown(QuestEndPanel, false);
