@@ -1,0 +1,72 @@
+// One frame of the real gameplay scene, headless: the jungle sea with its terrain and scenery, the
+// first quest's sharks, the wildlife, the HUD, the player's trigger handler and every creature's
+// health bar. The player (immortal, so the run never ends) floats either among the first quest's
+// sharks, which find it and bite (each bite copies its hit-object template), or far out in the
+// bay, where everything patrols and nothing is made. Reports the time and the heap allocations
+// per frame in steady state.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/support/allocation_counter.h"
+#include "engine/core/world.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/scene_loader.h"
+#include "game/combat/status.h"
+#include "game/quest/quest_manager.h"
+#include "game/shell/settings_keys.h"
+#include "packages/coinstore/coin_store.h"
+
+namespace tf::game {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_GamePlayFrame(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tidefang-gameplay-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    SettingsStore settings;
+    settings.Open(dir / "settings.db");
+    CoinStore coins;
+    coins.Open(dir / "coins.db");
+    World world(3);
+    world.time().SetFixedDeltaTime(kFrame);
+    world.SetService(&settings);
+    world.SetService(&coins);
+    SceneLoader loader(world, DefaultContentRoot());
+    world.SetSceneSource(&loader);
+    loader.LoadSceneList();
+    Settings::Of(world).Set(keys::Tutorial, 1);
+    Settings::Of(world).Set(keys::CurrentLevel, 1);
+    if (!world.LoadSceneNow("GamePlay")) {
+      state.SkipWithError("the gameplay scene did not load");
+      return;
+    }
+    QuestManager* quest = QuestManager::ins(world);
+    for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
+    quest->StartGame();
+    if (StatusC* player = quest->status.Get()) {
+      player->immortal = true;
+      if (state.range(0) == 1) player->transform().SetPosition({-95, 50, 60});  // alone in the bay
+    }
+    for (int i = 0; i < 600; ++i) world.Step(kFrame);  // creatures settle into their rounds
+
+    const long long before = bench::AllocationCount();
+    for (auto _ : state) world.Step(kFrame);
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(world.ObjectCount());
+  }  // the world goes before the services it uses
+  std::filesystem::remove_all(dir);
+}
+// 0: among the sharks; 1: alone.
+BENCHMARK(BM_GamePlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tf::game
