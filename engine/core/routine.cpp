@@ -75,7 +75,8 @@ void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
 void WaitUntil::await_suspend(Routine::Handle h) noexcept {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Until;
-  s.until = std::move(condition);
+  s.until = std::move(*condition_);
+  Release();
   s.suspendFrame = s.scheduler->GetWorld().time().frameCount();
   s.resumeAt = h;
 }

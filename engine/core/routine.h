@@ -7,6 +7,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace tf {
@@ -98,11 +99,35 @@ struct EndOfFrame {
 };
 
 /// Resumes in the first routine phase in which `condition` holds (checked once per frame).
-struct WaitUntil {
-  std::function<bool()> condition;
-  bool await_ready() const { return condition(); }
+/// Resumes on the first frame, after the one it began in, whose check of `condition` holds
+/// (at once, without suspending, when it already holds).
+class WaitUntil {
+ public:
+  template <class Condition>
+  WaitUntil(Condition&& condition)  // NOLINT: implicit, so `co_await WaitUntil{...}` reads naturally
+      : condition_(new std::function<bool()>(std::forward<Condition>(condition))) {
+    static_assert(std::is_lvalue_reference_v<Condition> || std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>,
+                  "g++ 12 can destroy the temporaries of a co_await twice: name a condition that owns something "
+                  "(auto ready = [p] {...}; co_await WaitUntil{ready};) or capture only references and plain values");
+  }
+
+  bool await_ready() {
+    if (!(*condition_)()) return false;
+    Release();
+    return true;
+  }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}
+
+ private:
+  // g++ 12 can destroy the temporary awaitable of a co_await twice, so this type has nothing for
+  // its destructor to release: the condition lives on the heap and is handed to the routine
+  // (await_suspend) or dropped (await_ready) exactly once.
+  void Release() {
+    delete condition_;
+    condition_ = nullptr;
+  }
+  std::function<bool()>* condition_;
 };
 
 }  // namespace tf

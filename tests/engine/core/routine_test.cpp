@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/engine/core/probe.h"
 #include "tests/support/world_fixture.h"
 
@@ -135,6 +137,26 @@ TEST_F(Routines, NextFrameEndOfFrameAndWaitUntil) {
   ready = true;
   Step(1);
   EXPECT_EQ(Journal().back(), "until@5");
+}
+
+TEST_F(Routines, AWaitUntilHoldingOwnedStateIsReleasedOnceWhetherItWaitsOrNot) {
+  // The condition owns a counter; each wait must let go of it exactly once, also when the
+  // condition already holds and the routine does not suspend at all.
+  auto owned = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = owned;
+  owner->StartRoutine([](Routines& t, std::shared_ptr<int> counter) -> Routine {
+    // A condition that owns something is named (the engine refuses such a temporary).
+    const auto already = [counter] { return true; };
+    co_await WaitUntil{already};
+    t.Note("at once");
+    const auto third = [counter] { return ++*counter >= 3; };
+    co_await WaitUntil{third};
+    t.Note("after three looks");
+  }(*this, std::move(owned)));
+  Step(4);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"at once@0", "after three looks@2"}));
+  Step(1);
+  EXPECT_TRUE(watch.expired()) << "the finished routine leaves nothing behind";
 }
 
 TEST_F(Routines, AwaitingARoutineRunsItToTheEndFirst) {
