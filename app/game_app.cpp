@@ -26,6 +26,7 @@
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
+#include "packages/analytics/analytics_client.h"
 #include "packages/coinstore/coin_store.h"
 
 namespace tf::app {
@@ -55,6 +56,7 @@ int CheckContent(const Options& options) {
 struct Services {
   SettingsStore settings;
   CoinStore coins;
+  analytics::AnalyticsClient analytics;
   DataFolder folder;
 };
 
@@ -158,6 +160,7 @@ int Run(const Options& options) {
   Services services;
   services.settings.Open(data.path / "settings.db");  // logs and falls back to memory on failure
   services.coins.Open(data.path / "coins.db");
+  services.analytics.OpenLog(data.path);  // logs and keeps events in memory on failure
   services.folder.path = data.path;
 
   std::unique_ptr<Window> window;
@@ -181,6 +184,7 @@ int Run(const Options& options) {
     world.time().SetFixedDeltaTime(options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime);
     world.SetService(&services.settings);
     world.SetService(&services.coins);
+    world.SetService(&services.analytics);
     world.SetService(&services.folder);
     SceneLoader loader(world, ContentRoot(options));
     world.SetSceneSource(&loader);

@@ -772,6 +772,8 @@ decorations.append(grounded("Lighthouse", lx, lz, [
 
 write("scenes/GamePlay.json", {"objects": [
     obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
+    # Quest successes and failures (and each start of play) go to the analytics service.
+    obj("Analytics", [{"type": "FbAnalytics"}]),
     # Above water there is open sky; below it the camera's Underwater component thickens the air
     # to a blue linear fog from fogStartDistance to fogEndDistance.
     obj("Sea", [{"type": "SceneRenderSettings", "settings": {

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/analytics/fb_analytics.h"
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
@@ -318,8 +319,9 @@ void QuestManager::QuestCompleted() {
   AddCoins(world(), currentScore);
   SetText(scoreOnSuccess, std::to_string(currentScore));
   deactiveUI();
-  // Quest results reach the analytics service once its component exists in the scene.
-  log::Info("quest: Level" + std::to_string(currentQuest) + " succeeded with score " + std::to_string(currentScore));
+  const std::string level = "Level" + std::to_string(currentQuest);
+  log::Info("quest: " + level + " succeeded with score " + std::to_string(currentScore));
+  if (FbAnalytics* analytics = FbAnalytics::f_base(world())) analytics->LogLevelSuccess(level, currentScore);
 }
 
 void QuestManager::NextQuest() {
@@ -354,7 +356,9 @@ void QuestManager::QuestFail() {
     SetText(scoreOnFail, std::to_string(currentScore));
     Failed = true;
     AddCoins(world(), currentScore);
-    log::Info("quest: LevelNo" + std::to_string(currentQuest) + " failed with score " + std::to_string(currentScore));
+    const std::string level = "LevelNo" + std::to_string(currentQuest);
+    log::Info("quest: " + level + " failed with score " + std::to_string(currentScore));
+    if (FbAnalytics* analytics = FbAnalytics::f_base(world())) analytics->LogLevelFail(level, currentScore);
     return;
   }
   const bool timed = !Quest.empty() && Quest[static_cast<size_t>(currentQuest)].TimeToComplete > 0;
