@@ -159,6 +159,21 @@ TEST_F(Routines, AWaitUntilHoldingOwnedStateIsReleasedOnceWhetherItWaitsOrNot) {
   EXPECT_TRUE(watch.expired()) << "the finished routine leaves nothing behind";
 }
 
+TEST_F(Routines, AwaitingARoutineThatEndsAtOnceGoesOnInTheSameStep) {
+  auto owned = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = owned;
+  owner->StartRoutine([](Routines& t, std::shared_ptr<int> counter) -> Routine {
+    co_await [](std::shared_ptr<int> c) -> Routine {  // never waits
+      ++*c;
+      co_return;
+    }(counter);
+    t.Note("after " + std::to_string(*counter));
+  }(*this, std::move(owned)));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"after 1@0"}));
+  Step(1);
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(Routines, AwaitingARoutineRunsItToTheEndFirst) {
   owner->StartRoutine([](Routines& t) -> Routine {
     t.Note("outer");
