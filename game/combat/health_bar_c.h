@@ -1,0 +1,72 @@
+#pragma once
+// The player's status overlay: a frame with health, mana and experience bars, the level, and the
+// health and mana figures, drawn through the immediate-mode overlay every frame. Positions and sizes
+// are overlay pixels from the top-left; a bar's width is `barMultiply` per percent of its figure.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/reflect.h"
+#include "engine/ui/overlay.h"
+
+namespace tf::game {
+
+class StatusC;
+
+class HealthBarC : public Component {
+  TF_COMPONENT(HealthBarC, Component)
+ public:
+  /// Frame, health, mana and experience bar images (built-in sprite, texture name or recipe).
+  AssetRef maxHpBar, hpBar, mpBar, expBar;
+  /// Top-left corner of the frame.
+  Vec2 maxHpBarPosition{20, 20};
+  int32_t maxHpBarWidth = 310;
+  int32_t maxHpBarHeigh = 115;
+  /// Health bar and health text.
+  Vec2 hpBarPosition{152, 48};
+  /// Mana bar and mana text.
+  Vec2 mpBarPosition{152, 71};
+  Vec2 expBarPosition{152, 94};
+  Vec2 levelPosition{24, 86};
+  /// Height of the health and mana bars and their texts.
+  int32_t barHeight = 19;
+  int32_t expBarHeight = 8;
+  /// Bar width per percent.
+  float barMultiply = 1.6f;
+  /// The level label's look.
+  GuiStyle textStyle;
+  /// The health and mana figures' look.
+  GuiStyle hpTextStyle;
+  /// Whose StatusC is shown; the object tagged "Player" by default.
+  ObjectRef player;
+  /// Width of the health and mana text boxes (`barMultiply` × 100 when the bar is created).
+  float hptext = 0;
+
+  /// Side of the square level label.
+  static constexpr float kLevelLabelSize = 50;
+
+  static void Describe(ClassBuilder<HealthBarC>& b);
+
+  void Awake() override;
+  void OnGUI() override;
+
+  /// Bar width for `current` of `maximum` (integer percent numerator, float division); 0 at or
+  /// below empty. Call only with a positive maximum.
+  static float BarWidth(int32_t current, int32_t maximum, float multiply);
+
+ private:
+  StatusC* Status();
+
+  Ref<StatusC> status_;
+  ObjectRef warnedAbout_;
+  // The labels are formatted into fixed buffers so drawing allocates nothing.
+  std::array<char, 24> level_{};
+  std::array<char, 32> health_{};
+  std::array<char, 48> mana_{};
+};
+
+}  // namespace tf::game

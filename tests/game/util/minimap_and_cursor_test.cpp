@@ -1,0 +1,89 @@
+// The minimap toggle (the M key going down, or the scene operation) and the cursor lock at start.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input_system.h"
+#include "game/util/lock_mouse.h"
+#include "game/util/minimap_on_off.h"
+#include "tests/support/world_fixture.h"
+
+namespace tf::game {
+namespace {
+
+class MinimapTest : public test::WorldFixture {
+ protected:
+  MinimapTest() : input(InputSystem::Of(world())) {
+    cam = Make("MinimapCam");
+    toggle = Make("Hud")->AddComponent<MinimapOnOffC>();
+    toggle->minimapCam = cam;
+    Step();
+  }
+
+  /// One frame with `key` going down.
+  void Tap(Key key) {
+    input.PressKey(key);
+    Step();
+  }
+  /// One frame with `key` let go.
+  void Release(Key key) {
+    input.ReleaseKey(key);
+    Step();
+  }
+
+  InputSystem& input;
+  GameObject* cam = nullptr;
+  MinimapOnOffC* toggle = nullptr;
+};
+
+TEST_F(MinimapTest, MGoingDownTogglesTheMinimapCamera) {
+  ASSERT_TRUE(cam->activeSelf());
+  Tap(Key::M);
+  EXPECT_FALSE(cam->activeSelf());
+  Step(5);
+  EXPECT_FALSE(cam->activeSelf()) << "holding the key toggles once";
+  Release(Key::M);
+  EXPECT_FALSE(cam->activeSelf());
+  Tap(Key::M);
+  EXPECT_TRUE(cam->activeSelf());
+  Release(Key::M);
+
+  Tap(Key::N);
+  EXPECT_TRUE(cam->activeSelf()) << "other keys do nothing";
+  Release(Key::N);
+
+  // The on-screen controls feed the same keys.
+  input.SetVirtualKey(Key::M, true);
+  Step();
+  EXPECT_FALSE(cam->activeSelf());
+  input.SetVirtualKey(Key::M, false);
+  Step();
+}
+
+TEST_F(MinimapTest, TheSceneOperationTogglesToo) {
+  toggle->gameObject().SendMessage("OnOffCamera");
+  EXPECT_FALSE(cam->activeSelf());
+  toggle->gameObject().SendMessage("OnOffCamera");
+  EXPECT_TRUE(cam->activeSelf());
+}
+
+TEST_F(MinimapTest, WithoutACameraTheKeyIsIgnored) {
+  toggle->minimapCam.Reset();
+  Tap(Key::M);
+  Release(Key::M);
+  EXPECT_TRUE(cam->activeSelf());
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+  toggle->OnOffCamera();
+  EXPECT_TRUE(logs.Contains("no minimapCam", LogLevel::Warning));
+}
+
+TEST_F(MinimapTest, LockMouseLocksAndHidesTheCursorAtStart) {
+  ASSERT_NE(input.cursor().lockMode, CursorLockMode::Locked);
+  Make("Locker")->AddComponent<LockMouseC>();
+  EXPECT_TRUE(input.cursor().visible) << "not before it starts";
+  Step();
+  EXPECT_EQ(input.cursor().lockMode, CursorLockMode::Locked);
+  EXPECT_FALSE(input.cursor().visible);
+}
+
+}  // namespace
+}  // namespace tf::game
