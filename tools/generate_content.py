@@ -568,7 +568,7 @@ hud = obj("HUD", [{"type": "Canvas"}], [
     badge("EatsPanel", "Eats", "ui/icon/plus", (-96, -16)),
     badge("TargetPanel", "Targets", "ui/icon/check", (-96, -16)),
     badge("TimePanel", "Time", "ui/icon/play", (-96, -80)),
-    panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -16), size=(420, 110)), [
+    panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -150), size=(420, 110)), [
         label("Objective", "", rect(**STRETCH), size=20, align="MiddleLeft", color="#e6f4fb")], active=False),
     obj("GameButtons", [rect(**STRETCH)], [hud_controls], active=False),
     panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 16), size=(200, 200)), [], color="#0d2f4d88", active=False),
@@ -774,6 +774,12 @@ write("scenes/GamePlay.json", {"objects": [
     obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
     # Quest successes and failures (and each start of play) go to the analytics service.
     obj("Analytics", [{"type": "FbAnalytics"}]),
+    # The player's health, mana and experience in the top-left corner, drawn as an overlay.
+    obj("Status Overlay", [{"type": "HealthBarC", "player": "Player",
+        "maxHpBar": "panel(#0d2f4dcc,#f2a23a,14,2)", "hpBar": "gradient(#ff7a5c,#c8302a)",
+        "mpBar": "gradient(#7ab8ff,#2f6fc0)", "expBar": "solid(#ffd34d)",
+        "textStyle": {"fontSize": 30, "fontStyle": "Bold", "textColor": "#ffd34d", "alignment": "MiddleCenter"},
+        "hpTextStyle": {"fontSize": 14, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}]),
     # Above water there is open sky; below it the camera's Underwater component thickens the air
     # to a blue linear fog from fogStartDistance to fogEndDistance.
     obj("Sea", [{"type": "SceneRenderSettings", "settings": {
