@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/settings_store.h"
 #include "engine/pointer/pointer_router.h"
 #include "engine/render/bitmap.h"
@@ -92,6 +93,7 @@ int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot) {
 }
 
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window) {
+  platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
   std::string error;
   auto renderer = GlRenderer::Create(window, &error);
   if (!renderer) {

@@ -1,12 +1,16 @@
 #include "game/quest/quest_manager.h"
 
+#include <charconv>
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/open_url.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/analytics/fb_analytics.h"
 #include "game/combat/creature_skins.h"
@@ -16,8 +20,9 @@
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
-#include "game/util/ui_glue.h"
 #include "game/util/latest_instance.h"
+#include "game/util/lookup.h"
+#include "game/util/ui_glue.h"
 
 namespace tf::game {
 
@@ -27,6 +32,25 @@ namespace {
 constexpr float kCompletionPause = 1.5f;
 constexpr float kCloseUpSeconds = 3.0f;
 constexpr double kTypingDelay = 0.01;
+
+// The ad mediation controller is reached by class name until it is part of the build; without it
+// the video request is skipped and nothing is granted.
+constexpr std::string_view kAdsClass = "AdsSequence";
+constexpr int32_t kRewardedSlot = 3;
+constexpr int32_t kAdRevive = 1, kAdDoubleReward = 2, kAdExtraTime = 3;
+constexpr float kPaidReviveShare = 0.7f, kVideoReviveShare = 0.4f;
+constexpr float kExtraSeconds = 60;
+// How long the pause screen takes to open before time stops under it.
+constexpr float kPauseOpenSeconds = 0.5f;
+constexpr float kPauseToResumeSeconds = 1;
+constexpr std::string_view kStorePagePath = "/store/apps/details?id=";
+
+/// A float as short decimal text ("60", "60.5").
+std::string DecimalText(float v) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
 }  // namespace
 
 QuestManager* QuestManager::ins(World& world) { return LatestInstance<QuestManager>::Get(world); }
@@ -86,7 +110,22 @@ void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
       .Message("RetryQuest", &QuestManager::RetryQuest)
       .Message("QuestFail", &QuestManager::QuestFail)
       .Message("CheckQuestProgress", &QuestManager::CheckQuestProgress)
-      .Message("GainExp", &QuestManager::GainExp);
+      .Message("GainExp", &QuestManager::GainExp)
+      .Message("Pause", &QuestManager::Pause)
+      .Message("Resume", &QuestManager::Resume)
+      .Message("waitForAnimation", &QuestManager::StartWaitForAnimation)
+      .Message("pauseToResume", &QuestManager::StartPauseToResume)
+      .Message("GotoHome", &QuestManager::GotoHome)
+      .Message("GoToShop", &QuestManager::GoToShop)
+      .Message("CloseShop", &QuestManager::CloseShop)
+      .Message("WatchVideoForReviveAndReward", &QuestManager::WatchVideoForReviveAndReward)
+      .Message("videoWatched", &QuestManager::videoWatched)
+      .Message("RevivePlayer", &QuestManager::RevivePlayerMessage)
+      .Message("ResetTime", &QuestManager::ResetTime)
+      .Message("DoubleReward", &QuestManager::DoubleReward)
+      .Message("QuestPnlController", &QuestManager::QuestPnlController)
+      .Message("Rate", &QuestManager::Rate);
+  b.Field("ad", &QuestManager::ad).Field("reward", &QuestManager::reward).Field("TotalScore", &QuestManager::TotalScore);
 }
 
 ObjectRef QuestManager::PlayerCloseUpCamera() const {
@@ -149,6 +188,16 @@ void QuestManager::Awake() {
 }
 
 void QuestManager::Start() { SetShown(mapPnl, false); }
+
+void QuestManager::OnEnable() {
+  if (rewardSubscription_ == 0)
+    rewardSubscription_ = RewardedVideoEvent::Of(world()).Subscribe([this] { videoWatched(); });
+}
+
+void QuestManager::OnDisable() {
+  if (rewardSubscription_ != 0) RewardedVideoEvent::Of(world()).Unsubscribe(rewardSubscription_);
+  rewardSubscription_ = 0;
+}
 
 void QuestManager::deactiveUI() {
   for (ObjectRef* p : {&killsPnl, &EatsPnl, &TargetPnl, &TimePnl})
@@ -392,6 +441,196 @@ void QuestManager::TagPlayer(bool val) {
   if (val) return;
   for (GameObject* enemy : world().FindGameObjectsWithTag("Enemy"))
     if (AIsetC* ai = enemy->GetComponent<AIsetC>()) ai->followTarget.Reset();
+}
+
+// --- Pause, home and shop ---------------------------------------------------------------------
+
+void QuestManager::Pause() {
+  SetShown(pausePanel, true);
+  SetInteractable(pauseBtn, false);
+  SetShown(mapPnl, false);
+  SetShown(GameBtns, false);
+  TagPlayer(false);
+  // Time stops once the pause screen has opened, so nothing moves under it.
+  StartRoutine(waitForAnimation(kPauseOpenSeconds));
+}
+
+Routine QuestManager::waitForAnimation(float x) {
+  co_await WaitForSeconds{x};
+  if (IsShown(pausePanel)) {
+    SetInteractable(resumeBtn, true);
+    world().time().SetTimeScale(0);
+  }
+  if (IsShown(SuccessPanel)) SetInteractable(nextLevelBtn, true);
+}
+
+void QuestManager::StartWaitForAnimation(float x) { StartRoutine(waitForAnimation(x)); }
+
+void QuestManager::Resume() {
+  world().time().SetTimeScale(1);
+  SetShown(mapPnl, true);
+  SetShown(GameBtns, true);
+  TagPlayer(true);
+  SetInteractable(pauseBtn, true);
+  SetShown(pausePanel, false);
+}
+
+Routine QuestManager::pauseToResume() {
+  co_await WaitForSeconds{kPauseToResumeSeconds};
+  SetShown(GameBtns, true);
+  SetInteractable(pauseBtn, true);
+  SetShown(pausePanel, false);
+}
+
+void QuestManager::StartPauseToResume() { StartRoutine(pauseToResume()); }
+
+void QuestManager::GotoHome() {
+  world().time().SetTimeScale(1);
+  SetShown(FailurePanel, false);
+  SetShown(SuccessPanel, false);
+  const SceneSource* source = world().sceneSource();
+  if (source && source->IndexOf(scenes::MainMenu) >= 0) {
+    world().LoadScene(scenes::MainMenu);
+    return;
+  }
+  // Until the main menu exists the level grid is the game's home.
+  log::Info("quest: no main menu scene; going home to the level grid");
+  world().LoadScene(scenes::LevelSelection);
+}
+
+void QuestManager::GoToShop() {
+  SetShown(MainCanvas, false);
+  SetShown(PopUpCanvas, false);
+  SetShown(IAPCanvas, true);
+  SetShown(mapPnl, false);
+  const GameObject* player = PlayerObject();
+  if (player && player->activeInHierarchy()) TagPlayer(false);
+}
+
+void QuestManager::CloseShop() {
+  SetShown(MainCanvas, true);
+  SetShown(PopUpCanvas, true);
+  SetShown(IAPCanvas, false);
+  // An end or offer screen keeps the map hidden and the player out of the enemies' sight.
+  if (IsShown(FailurePanel) || IsShown(SuccessPanel) || IsShown(RevivePanel)) return;
+  SetShown(mapPnl, true);
+  const GameObject* player = PlayerObject();
+  if (player && player->activeInHierarchy()) TagPlayer(true);
+}
+
+// --- Rewarded videos and their rewards --------------------------------------------------------
+
+void QuestManager::WatchVideoForReviveAndReward(int32_t val) {
+  if (val != kAdRevive && val != kAdDoubleReward && val != kAdExtraTime) {
+    log::Warning("quest: unknown video reward " + std::to_string(val) + "; no video asked for");
+    return;
+  }
+  ad = val;
+  reward = true;
+  const TypeInfo* adsType = TypeRegistry::Get().Find(kAdsClass);
+  Component* ads = adsType ? world().FindObjectOfType(*adsType, false) : nullptr;
+  if (!ads || !CallOperation(*ads, "ShowRewardedAds", kRewardedSlot))
+    log::Warning("quest: no ad mediation controller; the rewarded video is skipped");
+}
+
+void QuestManager::videoWatched() {
+  if (!reward) return;  // another screen's video
+  reward = false;
+  if (ad == kAdExtraTime) ResetTime();
+  else if (ad == kAdDoubleReward) DoubleReward();
+  else if (ad == kAdRevive) RevivePlayer(false);
+}
+
+void QuestManager::RevivePlayer(bool useCash) {
+  const int64_t balance = Coins(world());
+  TotalScore = static_cast<int32_t>(balance);
+  float share = kVideoReviveShare;
+  if (useCash) {
+    if (balance < kReviveCost) return;  // the offer stays
+    if (!AddCoins(world(), -kReviveCost)) {
+      log::Warning("quest: the revive could not be paid; the offer stays");
+      return;
+    }
+    TotalScore = static_cast<int32_t>(Coins(world()));
+    share = kPaidReviveShare;
+  }
+  GameObject* player = PlayerObject();
+  if (!status && player) status = player->GetComponentInChildren<StatusC>(true);
+
+  // Quests 11 and 22 take place where the player cannot stay after dying: back to the start.
+  if (player && (currentQuest == 11 || currentQuest == 22) && static_cast<size_t>(currentQuest) < Quest.size())
+    if (const GameObject* start = Quest[static_cast<size_t>(currentQuest)].Level.Get())
+      player->transform().SetPositionAndRotation(start->transform().position(), start->transform().rotation());
+
+  if (StatusC* s = status.Get()) {
+    const auto hp = static_cast<int32_t>(std::floor(static_cast<float>(s->maxHealth) * share));
+    const auto mp = static_cast<int32_t>(std::floor(static_cast<float>(s->maxMana) * share));
+    s->Heal(hp, mp);
+    s->dead = false;
+  } else {
+    log::Warning("quest: the player has no status; revived without healing");
+  }
+  if (player) player->SetTag("Player");
+
+  // The special attack is ready again.
+  if (Button* energy = EnergyBallAttackBtn.Get()) {
+    Image* picture = energy->Target();
+    if (picture && picture->fillAmount < 1) {
+      picture->fillAmount = 1;
+      energy->SetInteractable(true);
+    }
+  }
+  SetInteractable(pauseBtn, true);
+  SetShown(RevivePanel, false);
+  if (Animator* animator = player ? player->GetComponentInChildren<Animator>(true) : nullptr) animator->SetTrigger("Revive");
+  SetShown(GameBtns, true);
+  SetShown(mapPnl, true);
+}
+
+void QuestManager::RevivePlayerMessage(int32_t useCash) { RevivePlayer(useCash != 0); }
+
+void QuestManager::ResetTime() {
+  timeLeft += kExtraSeconds;
+  const float limit = static_cast<size_t>(currentQuest) < Quest.size() ? Quest[static_cast<size_t>(currentQuest)].TimeToComplete : 0;
+  // The raw figures; the next frame's countdown writes the usual format.
+  SetText(C_Time, DecimalText(timeLeft) + " : " + DecimalText(limit));
+  SetInteractable(pauseBtn, true);
+  pauseTime = false;
+  SetShown(ResetTimePnl, false);
+  SetShown(GameBtns, true);
+  SetShown(mapPnl, true);
+}
+
+void QuestManager::DoubleReward() {
+  AddCoins(world(), currentScore);
+  currentScore *= 2;
+  SetText(scoreOnSuccess, std::to_string(currentScore));
+  // One doubling per success: the button goes away.
+  if (Button* button = DblRwrd.Get()) button->gameObject().SetActive(false);
+}
+
+// --- Objective panel and store page -----------------------------------------------------------
+
+void QuestManager::QuestPnlController() {
+  GameObject* panel = QuestPanel.Get();
+  if (!panel) return;
+  Animator* animator = panel->GetComponent<Animator>();
+  if (!animator) {
+    log::Warning("quest: the objective panel has no animator; it stays as it is");
+    return;
+  }
+  animator->SetBool("Open", !animator->GetBool("Open"));
+}
+
+std::string QuestManager::StorePageAddress(std::string_view host, std::string_view appId) {
+  std::string address(host);
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address + std::string(kStorePagePath) + platform::UrlEncode(appId);
+}
+
+void QuestManager::Rate() {
+  Settings settings = Settings::Of(world());
+  platform::OpenUrl(StorePageAddress(settings.Get(keys::StoreHost), settings.Get(keys::AppId)));
 }
 
 // --- Kill accounting ------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // (coins, stars, progress saved) or failure (an offer, then the failure screen).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/ads/rewarded_event.h"
 #include "game/quest/quests.h"
 
 namespace tf {
@@ -63,10 +65,18 @@ class QuestManager : public Component {
   int32_t textureValue = 0;
   Ref<StatusC> status;
   bool inCutScene = false;
+  int32_t ad = 0;          // the reward of the requested video: 1 revive, 2 double reward, 3 extra time
+  bool reward = false;     // a video this controller asked for is still awaited
+  int32_t TotalScore = 0;  // the coin balance read during a revive
+
+  /// Coins a paid revive costs.
+  static constexpr int32_t kReviveCost = 1000;
 
   static void Describe(ClassBuilder<QuestManager>& b);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 
@@ -84,6 +94,45 @@ class QuestManager : public Component {
   /// Counts a kill of an enemy named `name` by the running quest's filter; true when counted.
   bool CountKill(const std::string& name);
 
+  // HUD operations (the gameplay scene's buttons).
+  /// Opens the pause screen; time freezes once its opening wait has run.
+  void Pause();
+  /// Closes the pause screen and lets time run again.
+  void Resume();
+  /// After `x` seconds: freezes time under a shown pause screen, enables a shown success screen's next button.
+  Routine waitForAnimation(float x);
+  /// Closes the pause screen after one second of game time.
+  Routine pauseToResume();
+  /// Starts waitForAnimation (the message form of the routine).
+  void StartWaitForAnimation(float x);
+  /// Starts pauseToResume (the message form of the routine).
+  void StartPauseToResume();
+  /// Leaves for the main menu (the level grid while there is no main menu scene).
+  void GotoHome();
+  /// Opens the shop canvas over the quest.
+  void GoToShop();
+  /// Closes the shop canvas; the map and the player's tag come back unless an end or offer screen shows.
+  void CloseShop();
+  /// Asks for a rewarded video whose reward is `val` (1 revive, 2 double reward, 3 extra time).
+  void WatchVideoForReviveAndReward(int32_t val);
+  /// Grants the reward of the video this controller asked for (the video-completed handler).
+  void videoWatched();
+  /// Revives the player, for 1000 coins when `useCash`, else as a video's reward.
+  void RevivePlayer(bool useCash);
+  /// The message form of RevivePlayer: non-zero pays with coins.
+  void RevivePlayerMessage(int32_t useCash);
+  /// Adds 60 seconds after a time-out and lets the countdown run again.
+  void ResetTime();
+  /// Pays the run's coins a second time (once per success).
+  void DoubleReward();
+  /// Opens or closes the objective panel.
+  void QuestPnlController();
+  /// Opens the game's store page.
+  void Rate();
+
+  /// The store page address for `appId` on `host` ("https://host" + path + encoded id).
+  static std::string StorePageAddress(std::string_view host, std::string_view appId);
+
   /// The countdown text for `seconds` left ("02:05"; the leading "0" is always written).
   static std::string TimeText(float seconds);
   /// Whether the quest at `questIndex` counts the kill of an object named `name`.
@@ -94,6 +143,8 @@ class QuestManager : public Component {
   GameObject* PlayerObject() const;
   /// The playing creature's own close-up camera (its trigger handler's), or none.
   ObjectRef PlayerCloseUpCamera() const;
+
+  RewardedVideoEvent::Id rewardSubscription_ = 0;
 };
 
 }  // namespace tf::game

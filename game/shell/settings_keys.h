@@ -74,6 +74,10 @@ inline constexpr TextKeyFamily ImageName{"ImageName_", ""};
 inline constexpr TextKey CurrentToolName{"CurrentToolName", ""};
 inline constexpr TextKey CurrentToolTag{"CurrentToolTag", ""};
 inline constexpr TextKey CurrentTriggerToolName{"CurrentTriggerToolName", ""};
+/// Where the game's store page lives (scheme and host); release builds write the real one.
+inline constexpr TextKey StoreHost{"StoreHost", "https://store.example.com"};
+/// The application's identifier on the store.
+inline constexpr TextKey AppId{"AppId", "com.tidefang.game"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

@@ -154,10 +154,11 @@ TEST_F(AttackSpecialTest, OnlySlotZeroCoolsTheButtonDown) {
 
 TEST_F(AttackSpecialTest, ARemovedControllerLeavesTheEvent) {
   Load();
-  EXPECT_EQ(RewardedVideoEvent::Of(world()).HandlerCount(), 1u);
+  const size_t listening = RewardedVideoEvent::Of(world()).HandlerCount();  // the quest controller listens too
+  ASSERT_GE(listening, 1u);
   attack->WatchVideoForAttacks();
   world().DestroyImmediate(player);
-  EXPECT_EQ(RewardedVideoEvent::Of(world()).HandlerCount(), 0u);
+  EXPECT_EQ(RewardedVideoEvent::Of(world()).HandlerCount(), listening - 1);
   RewardedVideoEvent::Of(world()).Raise();
   EXPECT_EQ(StoredAttacks(), -99);
 }
