@@ -562,7 +562,8 @@ for ch in hud_controls["children"]:
 hud = obj("HUD", [{"type": "Canvas"}], [
     obj("ScoreBox", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(220, 56)), image("ui/rounded", "#0d2f4dcc")], [
         label("CurrentScore", "0", rect(**STRETCH), size=30, bold=True, color="#ffd34d")]),
-    obj("PauseButton", [rect((1, 1), pivot=(1, 1), pos=(-16, -16), size=(64, 64)), image("ui/circle", "#f2a23a"), {"type": "Button"}], [
+    obj("PauseButton", [rect((1, 1), pivot=(1, 1), pos=(-16, -16), size=(64, 64)), image("ui/circle", "#f2a23a"),
+                             {"type": "Button", "onClick": [{"target": QM, "message": "Pause"}]}], [
         obj("Icon", [rect(size=(30, 30)), image("ui/icon/pause", "#ffffff")])]),
     badge("KillsPanel", "Kills", "ui/icon/heart", (-96, -16)),
     badge("EatsPanel", "Eats", "ui/icon/plus", (-96, -16)),
@@ -575,16 +576,32 @@ hud = obj("HUD", [{"type": "Canvas"}], [
     dialog("InstructionPanel", "Mission", "Briefing", "", [
         button("StartButton", "Start", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "StartGame")]),
     dialog("SuccessPanel", "Mission complete!", "Score", "0", [
-        button("NextButton", "Next", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
+        button("DoubleButton", "Double coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
+               "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=2),
+        button("NextButton", "Next", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
     dialog("QuestEndPanel", "Every mission complete!", "Score", "0", [
         button("NextButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
     dialog("FailurePanel", "Mission failed", "Score", "0", [
-        button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "RetryQuest")]),
+        button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM, "GotoHome",
+               color="#2f8fb5"),
+        button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "RetryQuest")]),
     dialog("RevivePanel", "Revive?", "Offer", "Come back to life and keep hunting.", [
-        button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "QuestFail", color="#b5483a")]),
+        button("CoinsButton", "1000 coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-230, 28), size=(210, 70)), QM, "RevivePlayer",
+               color="#3aa86b", size=24, arg=1),
+        button("VideoButton", "Watch a video", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(210, 70)), QM,
+               "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=1),
+        button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(230, 28), size=(210, 70)), QM, "QuestFail",
+               color="#b5483a", size=24)]),
     dialog("ResetTimePanel", "Out of time", "Offer", "Take extra time to finish the mission?", [
-        button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "QuestFail", color="#b5483a")]),
-    dialog("PausePanel", "Paused", "Body", "", []),
+        button("VideoButton", "60 s for a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
+               "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=3),
+        button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "QuestFail",
+               color="#b5483a")]),
+    dialog("PausePanel", "Paused", "Body", "The sea waits for you.", [
+        button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM, "GotoHome",
+               color="#2f8fb5"),
+        button("ResumeButton", "Resume", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "Resume",
+               color="#3aa86b")]),
     panel("TutorialPanel", rect(size=(760, 300)), [
         label("Info", "Swim with W and S, steer with the arrows or the mouse, bite with the left button. Space rises, C dives, Shift sprints.",
               rect(pos=(0, 40), size=(700, 150)), size=26),
@@ -606,7 +623,8 @@ qm = {"type": "QuestManager", "Player": ["Player"], "Quest": table,
       "QuestDiscription": "HUD/QuestPanel/Objective", "InstructionalDiscription": "HUD/InstructionPanel/Briefing",
       "C_Kills": "HUD/KillsPanel/Kills", "C_Eats": "HUD/EatsPanel/Eats", "C_Target": "HUD/TargetPanel/Targets",
       "C_Time": "HUD/TimePanel/Time", "CurrentScore": "HUD/ScoreBox/CurrentScore", "scoreOnSuccess": "HUD/SuccessPanel/Score",
-      "scoreOnFail": "HUD/FailurePanel/Score", "pauseBtn": "HUD/PauseButton", "nextLevelBtn": "HUD/SuccessPanel/NextButton"}
+      "scoreOnFail": "HUD/FailurePanel/Score", "pauseBtn": "HUD/PauseButton", "nextLevelBtn": "HUD/SuccessPanel/NextButton",
+      "resumeBtn": "HUD/PausePanel/ResumeButton", "DblRwrd": "HUD/SuccessPanel/DoubleButton"}
 
 # --- The jungle sea --------------------------------------------------------------------------
 # The ground is shaped at load by SeaTerrain; everything standing on it is placed by x and z and

@@ -12,6 +12,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/creature_skins.h"
 #include "game/combat/health_bar1.h"
@@ -30,6 +31,18 @@ class GamePlayScene : public QuestFixture {
     InstallPointerRouting(world());
     Settings::Of(world()).Set(keys::Tutorial, 1);
     Settings::Of(world()).Set(keys::CurrentLevel, 1);
+  }
+  /// Clicks a shown UI button through the pointer, as a player does.
+  void Click(const std::string& path) {
+    GameObject* button = FindAny(path);
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->activeInHierarchy()) << path;
+    InputSystem& input = *world().GetSystem<InputSystem>();
+    input.SetPointer(button->GetComponent<UiRect>()->screenRect().center());
+    input.PressPointer();
+    Step(1);
+    input.ReleasePointer();
+    Step(1);
   }
   /// Loads the scene, lets the briefing type out and presses its start.
   void StartFirstQuest() {
@@ -166,6 +179,25 @@ TEST_F(GamePlayScene, HitObjectsFlyThroughEachOtherButMeetCreaturesAndWalls) {
       EXPECT_FALSE(physics.GetIgnoreLayerCollision(layer, 0)) << name << ": it must still meet the world";
     }
   }
+}
+
+TEST_F(GamePlayScene, ThePauseButtonFreezesTheQuestAndResumeOrTheLevelGridLeaveIt) {
+  ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
+  Step(2);
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PauseButton"));
+  EXPECT_TRUE(Shown("HUD/PausePanel"));
+  Step(60);  // frames, not game seconds: those stop
+  EXPECT_EQ(world().time().timeScale(), 0) << "time stops once the pause screen is up";
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PausePanel/ResumeButton"));
+  EXPECT_FALSE(Shown("HUD/PausePanel"));
+  EXPECT_EQ(world().time().timeScale(), 1);
+  EXPECT_TRUE(Shown("HUD/GameButtons"));
+
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PauseButton"));
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PausePanel/HomeButton"));
+  Step(2);
+  EXPECT_EQ(world().activeSceneName(), "LevelSelection") << "the level grid is home until a main menu exists";
+  EXPECT_EQ(world().time().timeScale(), 1);
 }
 
 TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {
