@@ -2,8 +2,13 @@
 
 namespace tf::test {
 
-WorldFixture::WorldFixture()
-    : world_(std::make_unique<World>(kSeed)), scenes_(std::make_unique<SceneLoader>(*world_, DefaultContentRoot())) {
+WorldFixture::WorldFixture() { ResetWorld(); }
+
+void WorldFixture::ResetWorld() {
+  world_.reset();  // before the loader its objects may still ask for templates
+  scenes_.reset();
+  world_ = std::make_unique<World>(kSeed);
+  scenes_ = std::make_unique<SceneLoader>(*world_, DefaultContentRoot());
   world_->time().SetFixedDeltaTime(kFrameTime);
   world_->SetSceneSource(scenes_.get());
 }

@@ -24,6 +24,8 @@ class WorldFixture : public ::testing::Test {
   World& world() { return *world_; }
   SceneLoader& scenes() { return *scenes_; }
   /// Runs `frames` frames of kFrameTime (or `dt`).
+  /// A new world and scene loader (same seed and frame time) for the next case of a table.
+  void ResetWorld();
   void Step(int frames = 1, float dt = kFrameTime);
   /// Runs frames until `seconds` of game time have passed.
   void StepSeconds(double seconds, float dt = kFrameTime);

@@ -27,9 +27,7 @@ class QuestAnalytics : public QuestFixture {
       Make("Analytics")->AddComponent<FbAnalytics>();
       Step(1);
     }
-    Settings::Of(world()).Set(keys::Tutorial, 1);
-    Settings::Of(world()).Set(keys::CurrentLevel, level);
-    LoadQuestScene(quests, enemies);
+    LoadQuestLevel(quests, enemies, level);
     ASSERT_NE(quest, nullptr);
     FinishBriefing();
     quest->StartGame();

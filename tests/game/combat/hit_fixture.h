@@ -20,12 +20,7 @@ class HitFixture : public tf::test::WorldFixture {
 
   /// A new world for the next case of a table (same seed, same templates).
   void Fresh() {
-    world_.reset();
-    scenes_.reset();
-    world_ = std::make_unique<World>(kSeed);
-    world_->time().SetFixedDeltaTime(kFrameTime);
-    scenes_ = std::make_unique<SceneLoader>(*world_, DefaultContentRoot());
-    world_->SetSceneSource(scenes_.get());
+    ResetWorld();
     MakeTemplates();
   }
 

@@ -41,9 +41,7 @@ class QuestHud : public QuestFixture {
  public:
   /// Starts quest `level` (1-based) of `quests` and wires the HUD pieces to the controller.
   void Start(const std::string& quests, const std::vector<std::vector<std::string>>& enemies, int level = 1) {
-    Settings::Of(world()).Set(keys::Tutorial, 1);
-    Settings::Of(world()).Set(keys::CurrentLevel, level);
-    LoadQuestScene(quests, enemies);
+    LoadQuestLevel(quests, enemies, level);
     ASSERT_NE(quest, nullptr);
     LoadJson(kHud, "hud");
     FindAny("Model")->transform().SetParent(FindAny("Player"));

@@ -77,6 +77,14 @@ class QuestFixture : public tf::test::WorldFixture {
     quest = QuestManager::ins(world());
   }
 
+  /// Chooses `level` (1-based) as its button in the level grid does, with the tutorial done, and
+  /// loads the quest scene.
+  void LoadQuestLevel(const std::string& quests, const std::vector<std::vector<std::string>>& enemies, int level = 1) {
+    Settings::Of(world()).Set(keys::Tutorial, 1);
+    Settings::Of(world()).Set(keys::CurrentLevel, level);
+    LoadQuestScene(quests, enemies);
+  }
+
   bool Shown(const std::string& path) {
     GameObject* o = FindAny(path);
     return o && o->activeInHierarchy();

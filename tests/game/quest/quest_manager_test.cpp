@@ -37,9 +37,7 @@ TEST(QuestRules, KillFilterTable) {
 class QuestFlow : public QuestFixture {
  public:
   void Start(const std::string& quests, const std::vector<std::vector<std::string>>& enemies, int level = 1) {
-    Settings::Of(world()).Set(keys::Tutorial, 1);
-    Settings::Of(world()).Set(keys::CurrentLevel, level);
-    LoadQuestScene(quests, enemies);
+    LoadQuestLevel(quests, enemies, level);
     ASSERT_NE(quest, nullptr);
     FinishBriefing();
     quest->StartGame();

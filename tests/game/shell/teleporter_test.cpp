@@ -37,12 +37,7 @@ class TeleporterTest : public test::WorldFixture {
 
   /// A new world: the player, two mounts that listen, one that does not, and the doorway.
   void Build() {
-    world_.reset();
-    scenes_.reset();
-    world_ = std::make_unique<World>(kSeed);
-    world_->time().SetFixedDeltaTime(kFrameTime);
-    scenes_ = std::make_unique<SceneLoader>(*world_, DefaultContentRoot());
-    world_->SetSceneSource(scenes_.get());
+    ResetWorld();
     scenes_->AddSceneFromString("Reef", R"({"objects": [{"name": "ReefGate"}]})");
     LoadJson(R"({"objects": [
       {"name": "Shark", "tag": "Player", "components": [{"type": "BoxCollider"},
