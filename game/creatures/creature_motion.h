@@ -3,7 +3,6 @@
 // along what it meets. A creature without one still moves (its transform), with one warning, so a
 // slip in the content shows in the log instead of freezing the creature.
 
-#include <string_view>
 
 #include "engine/core/math.h"
 

@@ -78,8 +78,6 @@ void GamePlay::Update() {
   }
 }
 
-bool GamePlay::Ready() const { return questManager && questManager->OkPressed; }
-
 void GamePlay::OnTriggerEnter(Collider& other) {
   QuestManager* quest = questManager.Get();
   if (!quest || quest->Quest.empty()) return;

@@ -59,7 +59,6 @@ class GamePlay : public Component {
   Routine ObjectOnOff(ObjectRef obj, float sec, bool eating);
 
  private:
-  bool Ready() const;
   void ReachCheckpoint(GameObject& checkpoint, Collider& collider);
   void Eat(GameObject& creature);
   void RescueFriend(GameObject& friendObject);
