@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -111,41 +112,77 @@ FileStatus WriteFileAtomic(const std::filesystem::path& target, std::string_view
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                       std::string* error) {
-  auto fail = [&](const char* what, int err) -> std::optional<std::vector<std::uint8_t>> {
-    if (error) *error = Describe(what, path, err);
+                                                       std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = "cannot read '" + path.string() + "': " + why;
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open", errno);
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int e = errno;
-    ::close(fd);
-    return fail("cannot stat", e);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return fail("cannot read", EISDIR);
-  }
-  std::vector<std::uint8_t> bytes;
-  // The size is a hint only; files that grow or have no size (pipes, /proc) still read fully.
-  bytes.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-  std::uint8_t chunk[64 * 1024];
+  if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+  const auto size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
+  if (size > maxBytes)
+    return fail(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  // Read to the limit and one byte past it, so a file that grew meanwhile is still refused.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
+  std::size_t got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (got == bytes.size()) {
+      if (bytes.size() > maxBytes) return fail("more than the " + std::to_string(maxBytes) + " bytes allowed");
+      bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      return fail("cannot read", e);
+      return fail(std::strerror(errno));
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
+    got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  if (got > maxBytes) return fail("more than the " + std::to_string(maxBytes) + " bytes allowed");
+  bytes.resize(got);
   if (error) error->clear();
   return bytes;
+}
+
+std::filesystem::path MoveAsideAsDamaged(const std::filesystem::path& file, std::string* error) {
+  for (int n = 1; n <= 1000; ++n) {
+    std::filesystem::path aside = file;
+    aside += ".damaged-" + std::to_string(n);
+    // A hard link fails on an existing name, so nothing is ever replaced; a folder that refuses
+    // links gets a rename after a look for the name.
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(aside.c_str());
+        if (error) *error = Describe("cannot move aside", file, e);
+        return {};
+      }
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) {
+      if (error) *error = Describe("cannot move aside", file, errno);
+      return {};
+    }
+    struct stat existing {};
+    if (::lstat(aside.c_str(), &existing) == 0) continue;
+    if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+    if (error) *error = Describe("cannot move aside", file, errno);
+    return {};
+  }
+  if (error) *error = "cannot move aside '" + file.string() + "': every numbered name up to 1000 is taken";
+  return {};
 }
 
 }  // namespace tf

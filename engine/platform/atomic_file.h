@@ -38,9 +38,19 @@ FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const 
 FileStatus WriteFileAtomic(const std::filesystem::path& target, std::string_view text,
                            const AtomicWriteHook& hook = {});
 
-/// Reads a whole file; nullopt with `*error` set when it cannot be read.
+/// Largest file ReadFileBytes reads unless told otherwise.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;
+
+/// Reads a whole regular file of at most `maxBytes`; nullopt with `*error` set when it cannot be
+/// read, is larger, or is not a regular file (a FIFO, device or folder is never opened for a
+/// blocking read).
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                       std::string* error = nullptr);
+                                                       std::string* error = nullptr,
+                                                       std::size_t maxBytes = kDefaultReadLimit);
+
+/// Renames `file` to the first free "<file>.damaged-N" (N from 1), never replacing an existing
+/// file. Returns the new name, or an empty path with `*error` set when it cannot be moved.
+std::filesystem::path MoveAsideAsDamaged(const std::filesystem::path& file, std::string* error = nullptr);
 
 /// Prefix of the temporary files WriteFileAtomic leaves behind if the process dies mid-write.
 std::string AtomicTempPrefix(const std::filesystem::path& target);

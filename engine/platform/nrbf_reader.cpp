@@ -1,7 +1,9 @@
 // Strict reader: the file is untrusted, so every count is checked against the bytes left before
-// anything is allocated, recursion is bounded, and any record outside the supported set ends the
-// read with a reason.
+// anything is allocated, what the document holds in memory is bounded by the file's size,
+// recursion is bounded, and any record outside the supported set ends the read with a reason.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,9 +19,21 @@ using namespace format;
 // Inline class records nest only through value-type members; real files go a few levels deep.
 constexpr int kMaxDepth = 32;
 
+// Memory a document may take: a fixed allowance plus a multiple of the file's size. Counts are
+// checked against the bytes left, but a member's layout or value costs tens of bytes in memory
+// for one or two in the file, so without this bound a crafted file of a few megabytes would ask
+// for gigabytes. Real files stay far below it (a progress record takes a few hundred bytes).
+constexpr std::size_t kMemoryAllowance = std::size_t{1} << 20;
+constexpr std::size_t kMemoryPerFileByte = 32;
+// Bookkeeping of an id, library or object beyond its own size (hash node, list slot).
+constexpr std::size_t kEntryOverhead = 32;
+
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit Reader(std::span<const std::uint8_t> bytes)
+      : bytes_(bytes),
+        memoryLeft_(kMemoryAllowance +
+                    std::min(bytes.size(), SIZE_MAX / 2 / kMemoryPerFileByte) * kMemoryPerFileByte) {}
 
   ReadResult Run() {
     ReadResult result;
@@ -55,6 +69,17 @@ class Reader {
     if (n <= Left()) return true;
     return Fail("truncated: " + std::string(what) + " needs " + std::to_string(n) +
                 " bytes, " + std::to_string(Left()) + " left");
+  }
+
+  // Accounts for `count` items of `each` bytes in memory; fails once the document would take more
+  // than a file of this size can honestly describe.
+  bool Charge(std::size_t count, std::size_t each, std::string_view what) {
+    if (count <= memoryLeft_ / each) {
+      memoryLeft_ -= count * each;
+      return true;
+    }
+    return Fail("too large: " + std::string(what) + " would take more memory than a file of " +
+                std::to_string(bytes_.size()) + " bytes can describe");
   }
 
   bool U8(std::uint8_t* out, std::string_view what) {
@@ -95,7 +120,7 @@ class Reader {
       length |= std::uint32_t{b & 0x7Fu} << (7 * i);
       if ((b & 0x80) == 0) break;
     }
-    if (!Need(length, what)) return false;
+    if (!Need(length, what) || !Charge(length, 1, what)) return false;
     out->assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
     if (!IsValidUtf8(*out)) return FailAt(at, std::string(what) + " is not valid UTF-8");
@@ -182,6 +207,7 @@ class Reader {
   bool RegisterObject(std::int32_t id, std::size_t at, std::uint32_t* index) {
     if (id == 0) return FailAt(at, "object id 0");
     if (ids_.count(id)) return FailAt(at, "object id " + std::to_string(id) + " used twice");
+    if (!Charge(1, sizeof(Object) + kEntryOverhead, "the object list")) return false;
     *index = static_cast<std::uint32_t>(doc_.objects.size());
     ids_.emplace(id, *index);
     return true;
@@ -241,6 +267,7 @@ class Reader {
     std::string name;
     if (!I32(&id, "library id") || !String(&name, "library name")) return false;
     if (id <= 0) return FailAt(at, "library id " + std::to_string(id) + " is not positive");
+    if (!Charge(1, sizeof(std::string) + kEntryOverhead, "the library list")) return false;
     if (!libraries_.emplace(id, std::move(name)).second)
       return FailAt(at, "library id " + std::to_string(id) + " used twice");
     return true;
@@ -290,7 +317,10 @@ class Reader {
         !Count(&count, "member count"))
       return false;
     // Each member needs at least a name length byte and a type byte.
-    if (!Need(static_cast<std::size_t>(count) * 2, "member list")) return false;
+    if (!Need(static_cast<std::size_t>(count) * 2, "member list") ||
+        !Charge(static_cast<std::size_t>(count), sizeof(MemberInfo) + 1, "member list") ||
+        !Charge(1, sizeof(ClassInfo) + kEntryOverhead, "class layout"))
+      return false;
     info->members.resize(static_cast<std::size_t>(count));
     std::unordered_set<std::string_view> names;
     for (MemberInfo& m : info->members) {
@@ -331,6 +361,7 @@ class Reader {
   // The object is appended before its values are read, since a member may refer back to it.
   bool ReadInstance(std::shared_ptr<const ClassInfo> info, int depth, std::uint32_t index) {
     const std::size_t count = info->members.size();
+    if (!Charge(count, sizeof(Value), "member values")) return false;
     ClassObject object;
     object.info = info;
     object.values.resize(count);
@@ -369,7 +400,8 @@ class Reader {
           return true;
         case kMemberReference: {
           std::int32_t id = 0;
-          if (!I32(&id, "member reference")) return false;
+          if (!I32(&id, "member reference") || !Charge(1, sizeof(PendingRef), "member references"))
+            return false;
           pending_.push_back({object, member, id, at});
           *out = Null{};
           return true;
@@ -483,7 +515,7 @@ class Reader {
                     " bytes left");
       count *= dim;
     }
-    if (!RegisterObject(id, at, index)) return false;
+    if (!Charge(count, size, "array elements") || !RegisterObject(id, at, index)) return false;
     PrimitiveArray array;
     array.lengths = std::move(lengths);
     if (!Elements(type, count, &array.elements)) return false;
@@ -510,6 +542,7 @@ class Reader {
 
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
+  std::size_t memoryLeft_;
   std::string error_;
   std::int32_t rootId_ = 0;
   Document doc_;

@@ -1,5 +1,6 @@
 #include "game/shell/level_data.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tf::game {
@@ -59,6 +60,40 @@ std::optional<LevelData> FromDocument(const nrbf::Document& doc, std::string* wh
   for (const auto* a : {doc.Array(root->values[0]), doc.Array(root->values[2])})
     if (a->rank() != 1) return Fail(why, "an array member of the LevelData is not one-dimensional");
   return LevelData(*stars, *hs, *levels, *ft);
+}
+
+std::vector<std::string> FitToLevelTable(LevelData& record, int32_t totalLevels) {
+  std::vector<std::string> changes;
+  const size_t n = totalLevels > 0 ? static_cast<size_t>(totalLevels) : 0;
+  auto fitLength = [&](const char* what, size_t had) {
+    if (had == n) return;
+    changes.push_back(std::string(what) + " has " + std::to_string(had) + " entries for " + std::to_string(n) +
+                      " levels" + (had < n ? "; the missing levels start locked without stars"
+                                           : "; the entries past the last level are dropped"));
+  };
+
+  std::vector<int32_t> stars = record.getStars();
+  fitLength("Stars", stars.size());
+  stars.resize(n, 0);
+  int clamped = 0;
+  for (int32_t& s : stars) {
+    const int32_t fitted = std::clamp(s, 0, kMaxStars);
+    clamped += fitted != s;
+    s = fitted;
+  }
+  if (clamped > 0)
+    changes.push_back(std::to_string(clamped) + " star counts outside 0.." + std::to_string(kMaxStars) + " clamped");
+
+  std::vector<bool> levels = record.getLevels();
+  fitLength("Levels", levels.size());
+  levels.resize(n, false);
+  if (!levels.empty() && !levels[0]) {
+    levels[0] = true;
+    changes.push_back("level 1 was locked; it is always playable");
+  }
+  record.setStars(std::move(stars));
+  record.setLevels(std::move(levels));
+  return changes;
 }
 
 std::vector<uint8_t> EncodeLevelData(const LevelData& data, std::string* why) {

@@ -39,6 +39,14 @@ class LevelData {
   bool IsGameStartedFirstTime = false;
 };
 
+/// Most stars a level can earn.
+inline constexpr int32_t kMaxStars = 3;
+
+/// Fits a decoded record to a level table of `totalLevels` levels: stars outside 0..kMaxStars are
+/// clamped, arrays shorter than the table are padded (no stars, locked) and longer ones cut, and
+/// level 1 is always unlocked. Returns one line per kind of change made (empty when it fitted).
+std::vector<std::string> FitToLevelTable(LevelData& record, int32_t totalLevels);
+
 /// The library name written into progress files. Reading accepts any library name, since a
 /// file written by the .NET runtime names its own assembly.
 inline constexpr std::string_view kLevelDataLibrary = "Tidefang";

@@ -1,5 +1,6 @@
 #include "game/shell/level_manger.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -56,13 +57,23 @@ void LevelManger::Awake() {
     instance = this;
     world().DontDestroyOnLoad(&gameObject());
   }
+  CheckTotalLevels();
   if (zigzag) LayOutGrid(true);
   if (icons) LayOutGrid(false);
   InitialiseProgress();
 }
 
+void LevelManger::CheckTotalLevels() {
+  const int32_t fitted = std::clamp(TotalLevels, int32_t{0}, kMaxTotalLevels);
+  if (fitted == TotalLevels) return;
+  log::Error("LevelManger '" + gameObject().Path() + "': TotalLevels " + std::to_string(TotalLevels) +
+             " is outside 0.." + std::to_string(kMaxTotalLevels) + "; the grid holds " + std::to_string(fitted));
+  TotalLevels = fitted;
+}
+
 void LevelManger::Start() {
   Unlock_All_Levels();
+  holdBackup_ = false;
   firstActiveDone_ = true;
   // Buttons made in the creation step start before this step; they show the unlocked grid.
   for (const Ref<game::Levels>& button : std::exchange(waitingButtons_, {}))
@@ -93,8 +104,11 @@ void LevelManger::InitialiseProgress() {
     data = FreshRecord(TotalLevels, false);
     CopyFromRecord();
     Save();
+    holdBackup_ = true;
     Load();
   } else {
+    for (const std::string& change : FitToLevelTable(*data, TotalLevels))
+      log::Warning("LevelManger: progress file '" + FilePath().string() + "': " + change);
     CopyFromRecord();
   }
   int32_t highest = -1;
@@ -182,7 +196,8 @@ void LevelManger::Save() {
   data->setHighScore(highScore);
   data->setLevels(Levels);
   data->setIsGameStartedFirstTime(IsGameStartedFirstTime);
-  SaveProgressFile(file, *data, saveHook);  // a failure is logged and leaves the old file
+  // A failure is logged and leaves the old file.
+  SaveProgressFile(file, *data, saveHook, holdBackup_ ? BackupPolicy::Untouched : BackupPolicy::KeepPrevious);
 }
 
 void LevelManger::Load() {

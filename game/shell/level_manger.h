@@ -21,6 +21,9 @@ class Levels;
 class LevelManger : public Component {
   TF_COMPONENT(LevelManger, Component)
  public:
+  /// Most levels a grid may hold; a larger TotalLevels is data gone wrong.
+  static constexpr int32_t kMaxTotalLevels = 1000;
+
   /// The progress manager that lives for the run (per world), or null.
   static LevelManger* ins(World& world);
 
@@ -84,7 +87,11 @@ class LevelManger : public Component {
   void ReloadActiveScene();
   void NoDataFolder();
 
+  void CheckTotalLevels();
+
   bool firstActiveDone_ = false;
+  // After a fresh record, the saves of the start-up leave the backup (the file from before) alone.
+  bool holdBackup_ = false;
   bool noDataFolderLogged_ = false;
   // Buttons that started before this manager's first-active step.
   std::vector<Ref<game::Levels>> waitingButtons_;  // the button class, not the member

@@ -20,7 +20,7 @@ std::optional<LevelData> ReadRecord(const std::filesystem::path& file, bool* mis
     *missing = true;
     return std::nullopt;
   }
-  std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file, why);
+  std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file, why, kMaxProgressFileBytes);
   if (!bytes) return std::nullopt;
   std::optional<LevelData> record = DecodeLevelData(*bytes, why);
   if (record && bytesOut) *bytesOut = std::move(*bytes);
@@ -52,6 +52,18 @@ void KeepAsBackup(const std::filesystem::path& file, const std::vector<uint8_t>&
   Notify(hook, ProgressSaveStep::BackupReplaced);
 }
 
+// Moves a damaged progress file out of the way of the next write; false (logged) when it stays.
+bool MoveDamagedAside(const std::filesystem::path& file, const std::string& problem) {
+  std::string why;
+  const std::filesystem::path aside = MoveAsideAsDamaged(file, &why);
+  if (aside.empty()) {
+    log::Error("damaged progress file '" + file.string() + "' (" + problem + ") cannot be moved aside: " + why);
+    return false;
+  }
+  log::Warning("damaged progress file '" + file.string() + "' (" + problem + ") kept as '" + aside.string() + "'");
+  return true;
+}
+
 AtomicWriteHook MainHook(const ProgressSaveHook& hook) {
   if (!hook) return {};
   return [&hook](AtomicWriteStage stage) {
@@ -79,46 +91,65 @@ std::filesystem::path ProgressBackupPath(const std::filesystem::path& file) {
 
 ProgressLoad LoadProgressFile(const std::filesystem::path& file) {
   ProgressLoad out;
-  bool missing = false;
-  out.record = ReadRecord(file, &missing, &out.problem);
+  bool mainMissing = false;
+  out.record = ReadRecord(file, &mainMissing, &out.problem);
   if (out.record) {
     out.source = ProgressSource::Main;
     return out;
   }
-  if (missing) return out;
 
   const std::filesystem::path bak = ProgressBackupPath(file);
-  log::Warning("progress file '" + file.string() + "' is damaged (" + out.problem + "); trying the backup");
+  bool bakMissing = false;
   std::string bakProblem;
-  out.record = ReadRecord(bak, &missing, &bakProblem);
-  if (out.record) {
+  std::vector<uint8_t> bakBytes;
+  std::optional<LevelData> backup = ReadRecord(bak, &bakMissing, &bakProblem, &bakBytes);
+  if (mainMissing && bakMissing) return out;  // a first start
+
+  log::Warning("progress file '" + file.string() + "' is " + (mainMissing ? "missing" : "damaged (" + out.problem + ")") +
+               "; trying the backup");
+  // Out of the way before anything is written in its place; if it cannot move, it is not restored over.
+  const bool mainFree = mainMissing || MoveDamagedAside(file, out.problem);
+  if (backup) {
+    out.record = std::move(backup);
     out.source = ProgressSource::Backup;
-    log::Warning("progress restored from the backup '" + bak.string() + "'");
-  } else {
-    log::Warning("no usable progress backup '" + bak.string() + "' (" + (missing ? "missing" : bakProblem) +
-                 "); the progress starts afresh");
+    FileStatus restored{false, "the damaged file is in the way"};
+    if (mainFree) restored = WriteFileAtomic(file, bakBytes);
+    if (restored)
+      log::Warning("progress restored from the backup '" + bak.string() + "'");
+    else
+      log::Error("progress read from the backup '" + bak.string() + "' but not written back: " + restored.error);
+    return out;
   }
+  if (!bakMissing) MoveDamagedAside(bak, bakProblem);
+  log::Warning("no usable progress backup '" + bak.string() + "' (" + (bakMissing ? "missing" : bakProblem) +
+               "); the progress starts afresh");
   return out;
 }
 
 FileStatus SaveProgressFile(const std::filesystem::path& file, const LevelData& data,
-                            const ProgressSaveHook& hook) {
+                            const ProgressSaveHook& hook, BackupPolicy backup) {
   std::string why;
   const std::vector<uint8_t> bytes = EncodeLevelData(data, &why);
+  FileStatus st;
   if (bytes.empty()) {
-    FileStatus st;
     st.error = "cannot encode the progress record for '" + file.string() + "': " + why;
     log::Error("progress not saved: " + st.error);
     return st;
   }
 
-  // Keep the current file as the backup only when it is good: a damaged file must not push out
-  // the last good backup.
+  // Only a good current file may become the backup: a damaged one must not push out the last
+  // good backup, and is kept aside rather than written over.
   bool missing = false;
   std::vector<uint8_t> current;
-  if (ReadRecord(file, &missing, &why, &current)) KeepAsBackup(file, current, hook);
+  if (ReadRecord(file, &missing, &why, &current)) {
+    if (backup == BackupPolicy::KeepPrevious) KeepAsBackup(file, current, hook);
+  } else if (!missing && !MoveDamagedAside(file, why)) {
+    st.error = "the damaged file '" + file.string() + "' is in the way";
+    log::Error("progress not saved: " + st.error);
+    return st;
+  }
 
-  FileStatus st = WriteFileAtomic(file, bytes, MainHook(hook));
+  st = WriteFileAtomic(file, bytes, MainHook(hook));
   if (!st) log::Error("progress not saved; the previous file is kept: " + st.error);
   return st;
 }

@@ -2,8 +2,10 @@
 // Reading and writing the progress file. A save never truncates the file in place: the new
 // record goes to a temporary beside it, is synced and renamed over the old one, so a crash or a
 // full disk leaves the old or the new record, never a broken one. The last good file is kept as
-// <file>.bak, which a load falls back to when the main file is damaged.
+// <file>.bak, which a load restores when the main file is missing or damaged. A damaged file is
+// never written over: it is first moved aside to <file>.damaged-<n>.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +22,9 @@ std::filesystem::path ProgressFilePath(const std::filesystem::path& folder, std:
 /// The backup beside a progress file: <file>.bak
 std::filesystem::path ProgressBackupPath(const std::filesystem::path& file);
 
+/// Largest progress file read: a record of the largest level table takes a few kilobytes.
+inline constexpr std::size_t kMaxProgressFileBytes = std::size_t{1} << 20;
+
 /// Where a loaded record came from.
 enum class ProgressSource { None, Main, Backup };
 
@@ -31,8 +36,11 @@ struct ProgressLoad {
   std::string problem;
 };
 
-/// Reads the progress file. A missing file gives no record, silently; a damaged one (unreadable,
-/// not the format, or not a LevelData) is logged and the backup is tried in its place.
+/// Reads the progress file. Both files missing gives no record, silently (a first start). When
+/// the main file is missing or damaged (unreadable, not a regular file, too large, not the format,
+/// or not a LevelData) and the backup is good, the backup's record is returned and written back as
+/// the main file. Damaged files are moved aside, never left to be written over. Every step is
+/// logged.
 ProgressLoad LoadProgressFile(const std::filesystem::path& file);
 
 /// Cut points of a save, in order; tests only.
@@ -46,11 +54,19 @@ enum class ProgressSaveStep {
 /// Called at each cut point of a save; tests only.
 using ProgressSaveHook = std::function<void(ProgressSaveStep)>;
 
-/// Writes `data` as the progress file. When the current file holds a valid record it first
-/// becomes the backup (a second name for the same file, so nothing is copied or synced twice).
+/// What a save does with the backup.
+enum class BackupPolicy {
+  KeepPrevious,  ///< a good current file becomes the backup
+  Untouched,     ///< the backup stays as it is
+};
+
+/// Writes `data` as the progress file. With KeepPrevious a current file holding a valid record
+/// first becomes the backup (a second name for the same file, so nothing is copied or synced
+/// twice). A damaged current file is moved aside first; when it cannot be, nothing is written.
 /// On failure the previous file stays as it was and the reason is logged.
 FileStatus SaveProgressFile(const std::filesystem::path& file, const LevelData& data,
-                            const ProgressSaveHook& hook = {});
+                            const ProgressSaveHook& hook = {},
+                            BackupPolicy backup = BackupPolicy::KeepPrevious);
 
 /// Removes temporaries that a save killed half-way left beside the file.
 void RemoveStaleProgressTemporaries(const std::filesystem::path& file);

@@ -80,6 +80,26 @@ Bytes DeepNesting(int depth) {
   return b.u8(11);
 }
 
+// A class of `members` Boolean members and `instances` instances of it (the first with its
+// layout, the rest by metadata id): one byte in the file for each member value.
+Bytes WideClassInstances(int instances, int members = 1000) {
+  Bytes b;
+  b.header().library(2, "L").u8(5).i32(1).str("W").i32(members);
+  for (int m = 0; m < members; ++m) b.str("m" + std::to_string(m));
+  for (int m = 0; m < members; ++m) b.u8(0);
+  for (int m = 0; m < members; ++m) b.u8(1);
+  b.i32(2);
+  auto values = [&] {
+    for (int m = 0; m < members; ++m) b.u8(m % 2);
+  };
+  values();
+  for (int i = 1; i < instances; ++i) {
+    b.u8(1).i32(100 + i).i32(1);
+    values();
+  }
+  return b.u8(11);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NrbfReaderRefuses,
     ::testing::Values(
@@ -220,8 +240,28 @@ INSTANTIATE_TEST_SUITE_P(
                     return Bytes{}.header().library(2, "L").u8(5).i32(1).str("C").i32(2).str("a").str("a");
                   },
                   "member 'a' named twice"},
-        Malformed{"DeepNesting", [] { return DeepNesting(40); }, "nested too deeply"}),
+        Malformed{"DeepNesting", [] { return DeepNesting(40); }, "nested too deeply"},
+        // Two bytes a member pass the size check, but a member's layout costs about a hundred
+        // bytes in memory: the claim is refused before it is allocated.
+        Malformed{"MemberListBeyondItsMemory",
+                  [] {
+                    Bytes b;
+                    b.header().library(2, "L").u8(5).i32(1).str("C").i32(2000000);
+                    b.b.resize(b.b.size() + 4000000, 0);
+                    return b;
+                  },
+                  "too large: member list"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The memory bound refuses only claims a file cannot back: many instances of a wide class, a
+// byte for each value, read fine however many there are.
+TEST(NrbfReader, DenseButHonestFilesAreAccepted) {
+  for (int instances : {1, 20, 2000}) {
+    const auto r = nrbf::Read(WideClassInstances(instances).b);
+    ASSERT_TRUE(r) << instances << " instances: " << r.error;
+    EXPECT_EQ(r.document->objects.size(), static_cast<size_t>(instances));
+  }
+}
 
 TEST(NrbfReader, ModestNestingIsAccepted) {
   const auto r = nrbf::Read(DeepNesting(20).b);

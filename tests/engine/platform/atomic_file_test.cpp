@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -148,6 +149,55 @@ TEST_F(AtomicFileTest, ReadDistinguishesEmptyFromUnreadable) {
     EXPECT_FALSE(ReadFileBytes(bad, &error).has_value());
     EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
   }
+}
+
+// What is not a regular file, or is larger than the caller allows, is refused at once: a FIFO
+// with no writer must not block the read.
+TEST_F(AtomicFileTest, ReadRefusesWhatIsNotARegularFileOrTooLarge) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test::WriteFileBytes(target_, std::string(100, 'x'));
+  struct Case {
+    fs::path path;
+    std::size_t limit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {fifo, kDefaultReadLimit, "not a regular file"},
+      {"/dev/null", kDefaultReadLimit, "not a regular file"},
+      {dir_.Path(), kDefaultReadLimit, "Is a directory"},
+      {target_, 99, "100 bytes, more than the 99 allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_FALSE(ReadFileBytes(c.path, &error, c.limit).has_value());
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+  }
+  const auto exact = ReadFileBytes(target_, nullptr, 100);
+  ASSERT_TRUE(exact.has_value()) << "a file of exactly the limit is read";
+  EXPECT_EQ(exact->size(), 100u);
+}
+
+TEST_F(AtomicFileTest, MoveAsideTakesTheFirstFreeNumberAndNeverReplaces) {
+  test::WriteFileBytes(target_, "first");
+  test::WriteFileBytes(dir_ / "save.bin.damaged-1", "already there");
+  fs::path aside = MoveAsideAsDamaged(target_);
+  EXPECT_EQ(aside, dir_ / "save.bin.damaged-2");
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "save.bin.damaged-1"), "already there");
+  EXPECT_EQ(test::ReadFileBytes(aside), "first");
+
+  // Folders and FIFOs, which cannot take a second name, are renamed.
+  fs::create_directory(target_);
+  EXPECT_EQ(MoveAsideAsDamaged(target_), dir_ / "save.bin.damaged-3");
+  ASSERT_EQ(::mkfifo(target_.c_str(), 0600), 0);
+  EXPECT_EQ(MoveAsideAsDamaged(target_), dir_ / "save.bin.damaged-4");
+
+  std::string error;
+  EXPECT_TRUE(MoveAsideAsDamaged(dir_ / "absent", &error).empty());
+  EXPECT_NE(error.find("absent"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -145,6 +145,118 @@ TEST_F(Progress, DamagedFileUsesTheBackupOrStartsAfresh) {
   }
 }
 
+// A missing main file with a good backup beside it: the backup's progress is the game's, and the
+// start-up saves never leave the player with less than it.
+TEST_F(Progress, AMissingFileIsRestoredFromItsBackup) {
+  const LevelData earned({3, 2, 0, 0, 0}, 0, Unlocked(kLevels, kLevels), false);
+  ASSERT_TRUE(SaveProgressFile(File(), earned));
+  ASSERT_TRUE(SaveProgressFile(File(), earned));
+  std::filesystem::remove(File());
+  logs.Clear();
+  Restart();
+  LevelManger* m = OpenLevelSelection();
+  EXPECT_EQ(m->Stars, earned.getStars());
+  EXPECT_TRUE(logs.Contains("progress restored from the backup", LogLevel::Warning));
+  EXPECT_EQ(FileRecord(), earned);
+  const auto bytes = ReadFileBytes(ProgressBackupPath(File()));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(DecodeLevelData(*bytes), earned);
+}
+
+// A fresh record (after a reset, or when nothing is usable) is followed by one save per level
+// unlocked at start-up; the backup stays the file from before the fresh record, not one of them.
+TEST_F(Progress, StartUpSavesAfterAFreshRecordLeaveTheBackupAlone) {
+  LevelManger* m = OpenLevelSelection();
+  Settings::Of(world()).Set(keys::Complete, 2);
+  m->LevelCompleted(3, 2);
+  m->Reset();
+  const std::optional<LevelData> resetRecord = FileRecord();
+  ASSERT_TRUE(resetRecord);
+  ASSERT_TRUE(resetRecord->getIsGameStartedFirstTime());
+
+  Restart();
+  m = OpenLevelSelection();
+  EXPECT_EQ(m->currentLevel, kLevels);
+  const auto bak = ReadFileBytes(ProgressBackupPath(File()));
+  ASSERT_TRUE(bak);
+  EXPECT_EQ(DecodeLevelData(*bak), resetRecord) << "the backup is the file the fresh record replaced";
+
+  // Once started, saves keep the previous file as the backup again.
+  const LevelData beforeFinish = *FileRecord();
+  Settings::Of(world()).Set(keys::Complete, 1);
+  m->LevelCompleted(2, 1);
+  const auto after = ReadFileBytes(ProgressBackupPath(File()));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(DecodeLevelData(*after), beforeFinish);
+}
+
+TEST_F(Progress, BothFilesDamagedAreKeptAsideAndTheProgressStartsAfresh) {
+  std::ofstream(File(), std::ios::binary) << "broken main";
+  std::ofstream(ProgressBackupPath(File()), std::ios::binary) << "broken backup";
+  logs.Clear();
+  Restart();
+  LevelManger* m = OpenLevelSelection();
+  EXPECT_EQ(m->Stars, std::vector<int32_t>(kLevels, 0));
+  EXPECT_EQ(m->currentLevel, kLevels);
+  EXPECT_EQ(tf::test::ReadFileBytes(dir / "LevelData.dat.damaged-1"), "broken main");
+  EXPECT_EQ(tf::test::ReadFileBytes(dir / "LevelData.dat.bak.damaged-1"), "broken backup");
+  EXPECT_TRUE(FileRecord());
+}
+
+// Records that decode but do not fit the level table are read the safe way, with a warning each.
+TEST_F(Progress, OutOfRangeRecordsAreFittedToTheLevelTable) {
+  struct Case {
+    const char* name;
+    LevelData stored;
+    std::vector<int32_t> expectStars;
+    std::vector<bool> expectLevels;
+    const char* warning;
+  };
+  const std::vector<bool> all = Unlocked(kLevels, kLevels);
+  const Case cases[] = {
+      {"too many stars", LevelData({16777218, 3, 0, 0, 0}, 0, all, false), {3, 3, 0, 0, 0}, all, "clamped"},
+      {"negative stars", LevelData({-1, 0, 0, 0, -7}, 0, all, false), {0, 0, 0, 0, 0}, all, "clamped"},
+      // The start-up unlock then clears the stars of level 2, as it does for the newest level.
+      {"short arrays", LevelData({2, 1}, 0, {true, true}, false), {2, 0, 0, 0, 0}, all, "the missing levels"},
+      {"long arrays", LevelData({1, 1, 1, 1, 1, 3, 3}, 0, Unlocked(7, 7), false), {1, 1, 1, 1, 1}, all, "dropped"},
+      {"empty arrays", LevelData({}, 0, {}, false), {0, 0, 0, 0, 0}, all, "the missing levels"},
+      {"level one locked", LevelData({0, 0, 0, 0, 0}, 0, Unlocked(0, kLevels), false), {0, 0, 0, 0, 0}, all,
+       "level 1 was locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(File());
+    std::filesystem::remove(ProgressBackupPath(File()));
+    ASSERT_TRUE(SaveProgressFile(File(), c.stored));
+    logs.Clear();
+    Restart();
+    LevelManger* m = OpenLevelSelection();
+    EXPECT_EQ(m->Stars, c.expectStars);
+    EXPECT_EQ(m->Levels, c.expectLevels);
+    EXPECT_EQ(m->currentLevel, kLevels);
+    EXPECT_TRUE(logs.Contains(c.warning, LogLevel::Warning));
+    for (int n = 1; n <= kLevels; ++n) EXPECT_TRUE(Button(n)->GetComponent<Levels>()->Unlock) << n;
+  }
+}
+
+TEST_F(Progress, ALevelCountOutOfRangeIsRefusedWithoutHanging) {
+  for (const int32_t total : {2000000000, -5}) {
+    SCOPED_TRACE(total);
+    // In memory only: the largest grid's start-up saves would only slow the test down.
+    world().SetService<DataFolder>(nullptr);
+    scenes().AddSceneFromString("Huge", test::LevelSelectionScene(total));
+    logs.Clear();
+    ASSERT_TRUE(world().LoadSceneNow("Huge"));
+    Step();
+    LevelManger* m = LevelManger::ins(world());
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(logs.Contains("TotalLevels " + std::to_string(total) + " is outside 0..1000", LogLevel::Error));
+    EXPECT_EQ(m->TotalLevels, total > 0 ? LevelManger::kMaxTotalLevels : 0);
+    EXPECT_EQ(m->Levels.size(), static_cast<size_t>(m->TotalLevels));
+    Restart();
+  }
+}
+
 TEST_F(Progress, WithoutADataFolderTheRunGoesOnAndLogs) {
   world().SetService<DataFolder>(nullptr);
   LevelManger* m = OpenLevelSelection();
