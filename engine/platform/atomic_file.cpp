@@ -131,7 +131,7 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
   const auto size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
   if (size > maxBytes)
     return fail(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on regular files.
 
   // Read to the limit and one byte past it, so a file that grew meanwhile is still refused.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
