@@ -25,6 +25,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/uidraw/ui_draw_system.h"
 #include "game/quest/autoplay_bot.h"
+#include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "packages/analytics/analytics_client.h"
@@ -51,6 +52,24 @@ int CheckContent(const Options& options) {
   const int errors = loader.CheckAll();
   std::printf("content check: %zu scenes, %d error%s\n", loader.sceneNames().size(), errors, errors == 1 ? "" : "s");
   return errors == 0 ? 0 : 1;
+}
+
+// 0 when `level` is one of the progress manager's levels; else the exit code, after saying why.
+int CheckLevelNumber(World& world, int level) {
+  const game::LevelManger* progress = game::LevelManger::ins(world);
+  if (!progress) {
+    std::fprintf(stderr, "tidefang: scene '%s' has no progress manager; cannot choose a level\n",
+                 std::string(game::scenes::LevelSelection).c_str());
+    return 1;
+  }
+  if (level <= progress->TotalLevels) return 0;
+  if (progress->TotalLevels < 1) {
+    std::fprintf(stderr, "tidefang: the progress manager lists no levels; cannot choose level %d\n", level);
+    return 1;
+  }
+  std::fprintf(stderr, "tidefang: --level must be between 1 and %d; there is no level %d\n",
+               static_cast<int>(progress->TotalLevels), level);
+  return kRefusedOptionExitCode;
 }
 
 /// Everything one run of the game owns, in the order it must be torn down (world first).
@@ -196,6 +215,14 @@ int Run(const Options& options) {
     std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
     const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
     if (level > 0) {
+      // The level grid's progress manager outlives its scene and records the stars of a won
+      // quest, so it is set up first, as when a person picks the level there. It also knows how
+      // many levels there are, so the number is checked before anything is stored.
+      if (!world.LoadSceneNow(game::scenes::LevelSelection)) {
+        std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", std::string(game::scenes::LevelSelection).c_str());
+        return 1;
+      }
+      if (const int code = CheckLevelNumber(world, level); code != 0) return code;
       // As a level button does: the level is stored for the quest controller, then the relay loads.
       game::Settings settings = game::Settings::Of(world);
       settings.Set(game::keys::CurrentLevel, level);
@@ -203,12 +230,6 @@ int Run(const Options& options) {
       // The bot plays the quest itself, so the first-run tutorial is skipped.
       if (options.autoplay) settings.Set(game::keys::Tutorial, 1);
       first = std::string(game::scenes::Loading);
-      // The level grid's progress manager outlives its scene and records the stars of a won
-      // quest, so it is set up first, as when a person picks the level there.
-      if (!world.LoadSceneNow(game::scenes::LevelSelection)) {
-        std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", std::string(game::scenes::LevelSelection).c_str());
-        return 1;
-      }
     }
     if (!world.LoadSceneNow(first)) {
       std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());

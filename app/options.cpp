@@ -2,28 +2,120 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
 namespace tf::app {
 
-std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+static_assert(kRefusedOptionExitCode == static_cast<int>(CLI::ExitCodes::ValidationError));
+
+namespace {
+
+// Values are checked as text, so every refusal (a word, a fraction, NaN, a number out of range)
+// says in words what the option takes rather than how conversion failed.
+[[noreturn]] void Refuse(const std::string& sentence) { throw CLI::ValidationError(sentence); }
+
+template <class Number>
+bool ParseWhole(std::string_view text, Number& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && stop == end;
+}
+
+// A finite decimal number (NaN and the infinities are never a valid value).
+bool ParseFinite(std::string_view text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && stop == end && std::isfinite(value);
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+void AddWholeNumber(CLI::App& cli, const std::string& name, int& target, int least, const std::string& help) {
+  cli.add_option_function<std::string>(
+         name,
+         [name, &target, least](const std::string& text) {
+           long long n = 0;
+           if (!ParseWhole(text, n) || n < least)
+             Refuse(name + " must be a whole number of " + std::to_string(least) + " or more");
+           if (n > std::numeric_limits<int>::max())
+             Refuse(name + " must be at most " + std::to_string(std::numeric_limits<int>::max()));
+           target = static_cast<int>(n);
+         },
+         help)
+      ->type_name("N");
+}
+
+void AddText(CLI::App& cli, const std::string& name, std::string& target, const std::string& typeName,
+             const std::string& help) {
+  cli.add_option_function<std::string>(
+         name,
+         [name, &target](const std::string& text) {
+           if (text.empty()) Refuse(name + " must not be empty");
+           target = text;
+         },
+         help)
+      ->type_name(typeName);
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::ostream& out, std::ostream& err) {
   CLI::App cli{"Tidefang: a creature action game."};
-  cli.add_flag("--headless", out.headless, "Run without a window, sound or input devices");
-  cli.add_option("--level", out.level, "Choose this level (1 to 23) and start at its quest")->check(CLI::PositiveNumber);
-  cli.add_option("--scene", out.scene, "Start at this scene instead of the first one");
-  cli.add_option("--frames", out.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--fixed-dt", out.fixedDt, "Seconds per frame of a headless run and per physics step")
-      ->check(CLI::PositiveNumber);
-  cli.add_option("--seed", out.seed, "Seed of the random source");
-  cli.add_option("--data-dir", out.dataDir, "Folder for settings and saves (default: XDG data home)");
-  cli.add_option("--content-dir", out.contentDir, "Folder of scenes, templates and asset recipes");
-  cli.add_option("--screenshot", out.screenshot, "Save the last frame of a windowed run as this PNG file");
-  cli.add_flag("--autoplay", out.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins");
-  cli.add_option("--autoplay-seconds", out.autoplaySeconds, "Game seconds an autoplay run may take")
-      ->check(CLI::PositiveNumber);
-  cli.add_flag("--check-content", out.checkContent, "Check every scene and template file, then exit");
+  cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return "tidefang: " + std::string(e.what()) + "\nRun with --help for more information.\n";
+  });
+  cli.add_flag("--headless", options.headless, "Run without a window, sound or input devices");
+  AddWholeNumber(cli, "--level", options.level, 1, "Choose this level (1 to the number of levels) and start at its quest");
+  AddText(cli, "--scene", options.scene, "NAME", "Start at this scene instead of the first one");
+  AddWholeNumber(cli, "--frames", options.frames, 0, "Stop after this many frames");
+
+  const std::string fixedDtRule =
+      "--fixed-dt must be between " + Number(kShortestFixedDt) + " and " + Number(kLongestFixedDt) + " seconds";
+  cli.add_option_function<std::string>(
+         "--fixed-dt",
+         [&options, fixedDtRule](const std::string& text) {
+           double s = 0;
+           if (!ParseFinite(text, s) || s < kShortestFixedDt || s > kLongestFixedDt) Refuse(fixedDtRule);
+           options.fixedDt = static_cast<float>(s);
+         },
+         "Seconds per frame of a headless run and per physics step (" + Number(kShortestFixedDt) + " to " +
+             Number(kLongestFixedDt) + ")")
+      ->type_name("S");
+
+  cli.add_option_function<std::string>(
+         "--seed",
+         [&options](const std::string& text) {
+           if (!ParseWhole(text, options.seed)) Refuse("--seed must be a whole number of 0 or more");
+         },
+         "Seed of the random source")
+      ->type_name("N");
+  AddText(cli, "--data-dir", options.dataDir, "DIR", "Folder for settings and saves (default: XDG data home)");
+  AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
+  AddText(cli, "--screenshot", options.screenshot, "FILE", "Save the last frame of a windowed run as this PNG file");
+  cli.add_flag("--autoplay", options.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins");
+  cli.add_option_function<std::string>(
+         "--autoplay-seconds",
+         [&options](const std::string& text) {
+           double s = 0;
+           if (!ParseFinite(text, s) || s <= 0 || s > std::numeric_limits<float>::max())
+             Refuse("--autoplay-seconds must be a number of seconds above 0");
+           options.autoplaySeconds = static_cast<float>(s);
+         },
+         "Game seconds an autoplay run may take")
+      ->type_name("S");
+  cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    return cli.exit(e, out, err);
   }
   return std::nullopt;
 }

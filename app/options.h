@@ -2,6 +2,7 @@
 // The command line of `tidefang`.
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,18 @@ struct Options {
   float autoplaySeconds = 600;  // game seconds an autoplay run may take before it counts as lost
 };
 
-/// Parses argv; prints help or an error and returns the exit code to use when the program
-/// should stop now.
-std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+/// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a
+/// second for nothing, longer ones let fast bodies pass through each other.
+inline constexpr double kShortestFixedDt = 0.001;
+inline constexpr double kLongestFixedDt = 0.1;
+
+/// Exit code of a command line with a refused value (CLI11's code for a failed check), also for
+/// the level number, which is checked once the content has loaded.
+inline constexpr int kRefusedOptionExitCode = 105;
+
+/// Parses argv; prints help (to `out`) or an error (to `err`) and returns the exit code to use
+/// when the program should stop now.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::ostream& out = std::cout,
+                                std::ostream& err = std::cerr);
 
 }  // namespace tf::app

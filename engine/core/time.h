@@ -1,6 +1,7 @@
 #pragma once
 // The engine's clock. Game time advances by the scaled frame time; the fixed step runs the physics.
 
+#include <cmath>
 #include <cstdint>
 
 namespace tf {
@@ -16,7 +17,25 @@ class Time {
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s > 0 ? s : fixedDeltaTime_; }
+  /// Refuses (keeps the current step, returns false) zero, negative and non-finite steps.
+  bool SetFixedDeltaTime(float s) {
+    if (!(std::isfinite(s) && s > 0)) return false;
+    fixedDeltaTime_ = s;
+    return true;
+  }
+  /// Most fixed steps one frame runs; a longer backlog is dropped (with a warning), so a step far
+  /// shorter than the frame cannot stall the game. The default never bites at a 1/60 s step
+  /// within the longest frame (20 steps).
+  int maximumFixedStepsPerFrame() const { return maximumFixedStepsPerFrame_; }
+  /// Refuses (returns false) a cap below 1.
+  bool SetMaximumFixedStepsPerFrame(int n) {
+    if (n < 1) return false;
+    maximumFixedStepsPerFrame_ = n;
+    return true;
+  }
+  /// Scaled seconds of fixed steps run since start (fixed time inside a fixed step). Dropped steps
+  /// count as run, so it stays within one fixed step of `time()` after a drop.
+  double fixedTime() const { return fixedTime_; }
   /// An exponentially smoothed frame time.
   float smoothDeltaTime() const { return smoothDeltaTime_; }
   /// Frames begun since start (1 during the first frame).
@@ -37,8 +56,10 @@ class Time {
   float timeScale_ = 1;
   float fixedDeltaTime_ = 0.02f;
   float maximumDeltaTime_ = 1.0f / 3.0f;
+  int maximumFixedStepsPerFrame_ = 25;
   int64_t frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool droppingFixedSteps_ = false;  // the previous frame dropped steps (one warning per run of drops)
 };
 
 }  // namespace tf

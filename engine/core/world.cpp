@@ -1,6 +1,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/codecs.h"
 #include "engine/core/log.h"
@@ -583,6 +585,30 @@ void World::InsertSystem(EngineSystem* system) {
                    [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
+namespace {
+// Summed frame times that land on a step boundary still count as reaching it; the slack stays
+// well below any step, however short.
+double FixedStepSlack(double step) { return std::min(1e-7, step * 1e-3); }
+}  // namespace
+
+void World::DropFixedBacklog() {
+  Time& t = time_;
+  // Whole steps are dropped and counted as run, so fixed time stays within one step of game time.
+  const double step = t.fixedDeltaTime_;
+  const double backlog = std::floor((t.fixedAccumulator_ + FixedStepSlack(step)) / step) * step;
+  t.fixedAccumulator_ -= backlog;
+  t.fixedTime_ += backlog;
+  if (t.droppingFixedSteps_) return;
+  t.droppingFixedSteps_ = true;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "time: the fixed steps fell behind; %.6g s of them dropped after %d steps of %.6g s in frame %lld "
+                "(later drops in a row are not logged)",
+                backlog, t.maximumFixedStepsPerFrame_, static_cast<double>(t.fixedDeltaTime_),
+                static_cast<long long>(t.frameCount_));
+  log::Warning(line);
+}
+
 void World::Step(float unscaledDt) {
   if (!(unscaledDt >= 0)) unscaledDt = 0;  // also catches NaN
   stepping_ = true;
@@ -598,8 +624,15 @@ void World::Step(float unscaledDt) {
   RunPendingStarts();
 
   t.fixedAccumulator_ += t.deltaTime_;
-  constexpr double kStepEpsilon = 1e-7;
-  while (t.fixedAccumulator_ + kStepEpsilon >= t.fixedDeltaTime_) {
+  int steps = 0;
+  bool dropped = false;
+  while (t.fixedAccumulator_ + FixedStepSlack(t.fixedDeltaTime_) >= t.fixedDeltaTime_) {
+    if (steps == t.maximumFixedStepsPerFrame_) {
+      DropFixedBacklog();
+      dropped = true;
+      break;
+    }
+    ++steps;
     t.fixedAccumulator_ -= t.fixedDeltaTime_;
     t.fixedTime_ += t.fixedDeltaTime_;
     t.inFixedStep_ = true;
@@ -608,6 +641,7 @@ void World::Step(float unscaledDt) {
     t.inFixedStep_ = false;
     RunPendingStarts();
   }
+  if (!dropped) t.droppingFixedSteps_ = false;
 
   for (EngineSystem* s : systems_) s->BeforeUpdate(*this);
   RunPendingStarts();

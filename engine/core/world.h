@@ -216,6 +216,8 @@ class World {
   void DisableComponent(Component& c);
   void QueueStart(Component& c);
   void RunPendingStarts();
+  // The cap on fixed steps was reached: drops the whole steps still owed, warns once per run of drops.
+  void DropFixedBacklog();
   void StartRunning(Component& c);
   void StopRunning(Component& c);
   void PropagateActive(GameObject& o, bool parentActive);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bench/support/allocation_counter.h"
 #include "engine/core/component_registration.h"
@@ -57,6 +58,33 @@ static void BM_PerFrameDispatch(benchmark::State& state) {
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PerFrameDispatch)->Arg(10000);
+
+class FixedTicker : public Component {
+  TF_COMPONENT(FixedTicker, Component)
+ public:
+  int ticks = 0;
+  void FixedUpdate() override { ++ticks; }
+};
+TF_REGISTER_COMPONENT(FixedTicker);
+
+// A 1/64 s frame owing `range(0)` fixed steps to 10 behaviours with a FixedUpdate (binary
+// fractions, so every frame owes the same count): 16 stay under the per-frame cap, 64 reach it.
+static void BM_FrameWithFixedSteps(benchmark::State& state) {
+  World world;
+  const float frame = 1.0f / 64;
+  world.time().SetFixedDeltaTime(frame / static_cast<float>(state.range(0)));
+  std::vector<FixedTicker*> tickers;
+  for (int i = 0; i < 10; ++i) tickers.push_back(world.CreateObject("o")->AddComponent<FixedTicker>());
+  for (int i = 0; i < 3; ++i) world.Step(frame);  // starts done, lists warm, a capped run's warning given
+  const int ticksBefore = tickers[0]->ticks;
+  const long before = tf::bench::AllocationCount();
+  for (auto _ : state) world.Step(frame);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(tf::bench::AllocationCount() - before) / iterations);
+  state.counters["steps/frame"] = benchmark::Counter(static_cast<double>(tickers[0]->ticks - ticksBefore) / iterations);
+}
+BENCHMARK(BM_FrameWithFixedSteps)->Arg(16)->Arg(64);
 
 static void BM_SendMessage(benchmark::State& state) {
   World world;

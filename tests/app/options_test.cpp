@@ -1,0 +1,212 @@
+// The command line: which values each option takes and what a refusal says, and the level
+// number, checked against the level count once the content has loaded.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/options.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/settings_store.h"
+#include "engine/scene/scene_loader.h"
+#include "game/shell/level_manger.h"
+#include "game/shell/scene_names.h"
+#include "tests/support/temp_dir.h"
+
+namespace tf::app::test {
+namespace {
+
+struct Parsed {
+  std::optional<int> code;
+  std::string out;
+  std::string err;
+  Options options;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "tidefang");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Parsed p;
+  std::ostringstream out, err;
+  p.code = ParseOptions(static_cast<int>(argv.size()), argv.data(), p.options, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
+  const char* frames = "--frames must be a whole number of 0 or more";
+  const char* fixedDt = "--fixed-dt must be between 0.001 and 0.1 seconds";
+  const char* level = "--level must be a whole number of 1 or more";
+  const char* autoplaySeconds = "--autoplay-seconds must be a number of seconds above 0";
+  const char* seed = "--seed must be a whole number of 0 or more";
+  const std::vector<Refusal> cases = {
+      {{"--frames", "-1"}, frames},
+      {{"--frames", "1.5"}, frames},
+      {{"--frames", "ten"}, frames},
+      {{"--frames", "nan"}, frames},
+      {{"--frames", ""}, frames},
+      {{"--frames", "12x"}, frames},
+      {{"--frames", "99999999999"}, "--frames must be at most 2147483647"},
+      {{"--fixed-dt", "1e-30"}, fixedDt},
+      {{"--fixed-dt", "0.0009"}, fixedDt},
+      {{"--fixed-dt", "0"}, fixedDt},
+      {{"--fixed-dt", "-0.01"}, fixedDt},
+      {{"--fixed-dt", "0.11"}, fixedDt},
+      {{"--fixed-dt", "1e9"}, fixedDt},
+      {{"--fixed-dt", "nan"}, fixedDt},
+      {{"--fixed-dt", "inf"}, fixedDt},
+      {{"--fixed-dt", "-inf"}, fixedDt},
+      {{"--fixed-dt", "1e999"}, fixedDt},
+      {{"--fixed-dt", "0.01s"}, fixedDt},
+      {{"--level", "0"}, level},
+      {{"--level", "-3"}, level},
+      {{"--level", "2.5"}, level},
+      {{"--level", "nan"}, level},
+      {{"--seed", "-1"}, seed},
+      {{"--seed", "x"}, seed},
+      {{"--seed", "18446744073709551616"}, seed},
+      {{"--autoplay-seconds", "0"}, autoplaySeconds},
+      {{"--autoplay-seconds", "-5"}, autoplaySeconds},
+      {{"--autoplay-seconds", "nan"}, autoplaySeconds},
+      {{"--autoplay-seconds", "inf"}, autoplaySeconds},
+      {{"--autoplay-seconds", "1e39"}, autoplaySeconds},
+      {{"--data-dir", ""}, "--data-dir must not be empty"},
+      {{"--content-dir", ""}, "--content-dir must not be empty"},
+      {{"--scene", ""}, "--scene must not be empty"},
+      {{"--screenshot", ""}, "--screenshot must not be empty"},
+  };
+  for (const Refusal& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const Parsed p = Parse(c.args);
+    EXPECT_EQ(p.code, kRefusedOptionExitCode);
+    EXPECT_EQ(p.err, "tidefang: " + std::string(c.message) + "\nRun with --help for more information.\n");
+  }
+}
+
+TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
+  const Parsed unknown = Parse({"--fly"});
+  EXPECT_NE(unknown.code.value_or(0), 0);
+  EXPECT_NE(unknown.err.find("--fly"), std::string::npos) << unknown.err;
+  for (const char* missingValue : {"--frames", "--data-dir="}) {
+    const Parsed missing = Parse({missingValue});
+    EXPECT_NE(missing.code.value_or(0), 0) << missingValue;
+    EXPECT_NE(missing.err.find("required"), std::string::npos) << missing.err;
+  }
+}
+
+TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
+  const Parsed p = Parse({"--help"});
+  EXPECT_EQ(p.code, 0);
+  for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S"})
+    EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
+  EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
+}
+
+TEST(CommandLine, AcceptedValuesAreStored) {
+  struct Accepted {
+    std::vector<std::string> args;
+    std::function<bool(const Options&)> check;
+  };
+  const std::vector<Accepted> cases = {
+      {{}, [](const Options& o) { return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1; }},
+      {{"--frames", "0"}, [](const Options& o) { return o.frames == 0; }},
+      {{"--frames", "2147483647"}, [](const Options& o) { return o.frames == 2147483647; }},
+      {{"--fixed-dt", "0.001"}, [](const Options& o) { return o.fixedDt == 0.001f; }},
+      {{"--fixed-dt", "0.1"}, [](const Options& o) { return o.fixedDt == 0.1f; }},
+      {{"--fixed-dt", "1e-2"}, [](const Options& o) { return o.fixedDt == 0.01f; }},
+      {{"--fixed-dt=0.02"}, [](const Options& o) { return o.fixedDt == 0.02f; }},
+      // The upper bound is the level count, known once the content has loaded (see below).
+      {{"--level", "23"}, [](const Options& o) { return o.level == 23; }},
+      {{"--level", "999"}, [](const Options& o) { return o.level == 999; }},
+      {{"--seed", "0"}, [](const Options& o) { return o.seed == 0; }},
+      {{"--seed", "18446744073709551615"}, [](const Options& o) { return o.seed == 18446744073709551615ull; }},
+      {{"--autoplay-seconds", "0.5"}, [](const Options& o) { return o.autoplaySeconds == 0.5f; }},
+      {{"--data-dir", "saves", "--content-dir", "c", "--scene", "MainMenu", "--screenshot", "s.png"},
+       [](const Options& o) {
+         return o.dataDir == "saves" && o.contentDir == "c" && o.scene == "MainMenu" && o.screenshot == "s.png";
+       }},
+      {{"--headless", "--autoplay", "--check-content"},
+       [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
+  };
+  for (const Accepted& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const Parsed p = Parse(c.args);
+    EXPECT_EQ(p.code, std::nullopt) << p.err;
+    EXPECT_EQ(p.err, "");
+    EXPECT_TRUE(c.check(p.options));
+  }
+}
+
+// The number of levels the content's level grid offers.
+int ContentLevelCount() {
+  const log::Capture quiet;  // no data folder here; the progress manager says so
+  World world;
+  SceneLoader loader(world, DefaultContentRoot());
+  world.SetSceneSource(&loader);
+  if (!loader.LoadSceneList() || !world.LoadSceneNow(game::scenes::LevelSelection)) return -1;
+  const game::LevelManger* progress = game::LevelManger::ins(world);
+  return progress ? progress->TotalLevels : -1;
+}
+
+// The level count comes from the content (the level grid's progress manager), so a level beyond
+// it is refused after loading, with nothing stored.
+TEST(CommandLine, LevelBeyondTheLevelCountIsRefusedBeforeAnythingIsStored) {
+  struct LevelCase {
+    int level;
+    int expectedCode;
+    std::string message;  // "" for none
+  };
+  const int count = ContentLevelCount();
+  ASSERT_GT(count, 1);
+  const std::string beyond = "tidefang: --level must be between 1 and " + std::to_string(count) +
+                             "; there is no level " + std::to_string(count + 1) + "\n";
+  for (const LevelCase& c : {LevelCase{count + 1, kRefusedOptionExitCode, beyond},
+                             LevelCase{1000, kRefusedOptionExitCode, "; there is no level 1000\n"},
+                             LevelCase{count, 0, ""}, LevelCase{1, 0, ""}}) {
+    SCOPED_TRACE(c.level);
+    tf::test::TempDir data;
+    Options options;
+    options.headless = true;
+    options.frames = 1;
+    options.level = c.level;
+    options.dataDir = data.Path().string();
+    testing::internal::CaptureStderr();
+    const int code = app::Run(options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.expectedCode) << err;
+    if (!c.message.empty()) {
+      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err.find("--level"), std::string::npos) << err;
+    }
+
+    SettingsStore settings;
+    ASSERT_TRUE(settings.Open(data / "settings.db"));
+    if (c.expectedCode == 0) {
+      EXPECT_EQ(settings.GetInt("CurrentLevel", 0), c.level);
+    } else {
+      EXPECT_FALSE(settings.HasKey("CurrentLevel"));
+      EXPECT_FALSE(settings.HasKey("Complete"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tf::app::test
