@@ -251,6 +251,8 @@ int Run(const Options& options) {
   }
   window.reset();
   if (!options.headless) SDL_Quit();
+  // Last chance for coins still waiting for the database (a failed Close keeps them in the journal).
+  services.coins.Close();
   return code;
 }
 

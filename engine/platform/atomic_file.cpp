@@ -43,6 +43,19 @@ void Notify(const AtomicWriteHook& hook, AtomicWriteStage stage) {
   if (hook) hook(stage);
 }
 
+// Makes renames and removals in the folder of `target` durable; false with errno set on failure.
+bool SyncFolderOf(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  const bool ok = ::fsync(dirFd) == 0;
+  const int err = errno;
+  ::close(dirFd);
+  errno = err;
+  return ok;
+}
+
 }  // namespace
 
 std::string AtomicTempPrefix(const std::filesystem::path& target) {
@@ -60,9 +73,6 @@ FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const 
     st.error = "cannot write '" + target.string() + "': not a file name";
     return st;
   }
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -97,10 +107,7 @@ FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const 
 
   // The new content is in place; a failed folder sync only weakens durability on power loss,
   // so it is reported but the write counts as done (the old file cannot be brought back).
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || ::fsync(dirFd) != 0)
-    log::Warning(Describe("cannot sync the folder of", target, errno));
-  if (dirFd >= 0) ::close(dirFd);
+  if (!SyncFolderOf(target)) log::Warning(Describe("cannot sync the folder of", target, errno));
   st.ok = true;
   return st;
 }
@@ -109,50 +116,6 @@ FileStatus WriteFileAtomic(const std::filesystem::path& target, std::string_view
                            const AtomicWriteHook& hook) {
   return WriteFileAtomic(
       target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), hook);
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                       std::string* error, std::size_t maxBytes) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<std::uint8_t>> {
-    if (error) *error = "cannot read '" + path.string() + "': " + why;
-    return std::nullopt;
-  };
-  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return fail(std::strerror(errno));
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return fail(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-  const auto size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
-  if (size > maxBytes)
-    return fail(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
-  // O_NONBLOCK stays: it has no effect on regular files.
-
-  // Read to the limit and one byte past it, so a file that grew meanwhile is still refused.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() > maxBytes) return fail("more than the " + std::to_string(maxBytes) + " bytes allowed");
-      bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
-    }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(std::strerror(errno));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > maxBytes) return fail("more than the " + std::to_string(maxBytes) + " bytes allowed");
-  bytes.resize(got);
-  if (error) error->clear();
-  return bytes;
 }
 
 std::filesystem::path MoveAsideAsDamaged(const std::filesystem::path& file, std::string* error) {
@@ -183,6 +146,94 @@ std::filesystem::path MoveAsideAsDamaged(const std::filesystem::path& file, std:
   }
   if (error) *error = "cannot move aside '" + file.string() + "': every numbered name up to 1000 is taken";
   return {};
+}
+
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& path,
+                                                         std::size_t maxBytes, bool* truncated,
+                                                         std::string* error) {
+  *truncated = false;
+  auto fail = [&](const char* what, int err) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = Describe(what, path, err);
+    return std::nullopt;
+  };
+  // O_NONBLOCK: opening a pipe with no writer would otherwise wait forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail("cannot open", errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return fail("cannot stat", e);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (error) *error = "cannot read '" + path.string() + "': not a regular file";
+    return std::nullopt;
+  }
+  // One byte past the limit tells a file of exactly `maxBytes` from a longer one.
+  const std::size_t wanted = maxBytes + 1;
+  const auto sizeHint = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  std::vector<std::uint8_t> bytes(std::min(wanted, sizeHint + 1));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() == wanted) break;
+      bytes.resize(std::min(wanted, bytes.size() * 2));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return fail("cannot read", e);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  *truncated = got > maxBytes;
+  bytes.resize(std::min(got, maxBytes));
+  if (error) error->clear();
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
+                                                       std::string* error, std::size_t maxBytes) {
+  bool truncated = false;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadRegularFile(path, maxBytes, &truncated, error);
+  if (bytes && truncated) {
+    if (error) *error = "cannot read '" + path.string() + "': more than the " + std::to_string(maxBytes) + " bytes allowed";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+FileStatus RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+  FileStatus st;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    st.error = "cannot rename '" + from.string() + "' to '" + to.string() + "': " + std::strerror(errno);
+    return st;
+  }
+  if (!SyncFolderOf(to)) {
+    st.error = Describe("cannot sync the folder of", to, errno);
+    return st;
+  }
+  st.ok = true;
+  return st;
+}
+
+FileStatus RemoveFileDurably(const std::filesystem::path& path) {
+  FileStatus st;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    st.error = Describe("cannot remove", path, errno);
+    return st;
+  }
+  if (!SyncFolderOf(path)) {
+    st.error = Describe("cannot sync the folder of", path, errno);
+    return st;
+  }
+  st.ok = true;
+  return st;
 }
 
 }  // namespace tf

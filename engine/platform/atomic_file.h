@@ -52,6 +52,20 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::pa
 /// file. Returns the new name, or an empty path with `*error` set when it cannot be moved.
 std::filesystem::path MoveAsideAsDamaged(const std::filesystem::path& file, std::string* error = nullptr);
 
+/// Reads at most `maxBytes` from the start of a regular file; pipes, devices and folders are
+/// refused (never blocks, never reads without end). `*truncated` says whether the file held more.
+/// nullopt with `*error` set when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::path& path,
+                                                         std::size_t maxBytes, bool* truncated,
+                                                         std::string* error = nullptr);
+
+/// Removes a file and syncs its folder, so the removal survives a power cut; a file that is
+/// already gone counts as removed.
+FileStatus RemoveFileDurably(const std::filesystem::path& path);
+
+/// Renames `from` over `to` and syncs the folder, so the new name survives a power cut.
+FileStatus RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /// Prefix of the temporary files WriteFileAtomic leaves behind if the process dies mid-write.
 std::string AtomicTempPrefix(const std::filesystem::path& target);
 

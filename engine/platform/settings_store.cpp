@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "engine/core/log.h"
-#include "engine/platform/sqlite_file.h"
 
 namespace tf {
 namespace {
 
+// Short, so a second copy of the game holding the file never stalls a frame for long.
 constexpr int kBusyTimeoutMs = 50;
 // Type codes as stored in the file; never renumber.
 constexpr int kTypeInt = 1;
@@ -69,41 +69,19 @@ bool SettingsStore::Open(const std::filesystem::path& file) {
 }
 
 SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string* reason) {
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    *reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return OpenOutcome::Failed;
-  }
-  // Short, so a second copy of the game holding the file never stalls a frame for long.
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  auto classify = [](int code) {
-    if (sqlite::IsLockError(code)) return OpenOutcome::Locked;
-    if (sqlite::IsDamageError(code)) return OpenOutcome::Damaged;
-    return OpenOutcome::Failed;
-  };
-
+  // In WAL mode NORMAL still survives a killed process; only power loss can drop the last commits.
   std::string result;
-  if ((rc = sqlite::Run(db_, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return classify(rc);
-  if (result != "ok") {
-    *reason = "integrity check failed (" + result + ")";
-    return OpenOutcome::Damaged;
-  }
-  if ((rc = sqlite::Run(db_, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE)
-    return classify(rc);
+  const OpenOutcome opened = sqlite::OpenWal(file_, kBusyTimeoutMs, "NORMAL", &db_, reason, &result);
+  if (opened != OpenOutcome::Ok) return opened;
   if (result != "wal")
     log::Warning("settings: '" + file_.string() + "' cannot use a WAL journal (got '" + result +
                  "'); saving is slower");
-  // In WAL mode NORMAL still survives a killed process; only power loss can drop the last commits.
-  if ((rc = sqlite::Run(db_, "PRAGMA synchronous=NORMAL", nullptr, reason)) != SQLITE_DONE)
-    return classify(rc);
   // Checked first so opening an existing file needs no write lock.
-  if ((rc = sqlite::Run(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='settings'",
-                &result, reason)) != SQLITE_DONE)
-    return classify(rc);
-  if (result == "0" && (rc = sqlite::Run(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE)
-    return classify(rc);
+  bool exists = false;
+  int rc = sqlite::HasTable(db_, "settings", &exists, reason);
+  if (rc != SQLITE_DONE) return sqlite::Classify(rc);
+  if (!exists && (rc = sqlite::Run(db_, kCreateTable, nullptr, reason)) != SQLITE_DONE)
+    return sqlite::Classify(rc);
 
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr);
@@ -141,7 +119,7 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string* reason) {
   if (rc != SQLITE_DONE) *reason = sqlite3_errmsg(db_);
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) {
-    if ((rc & 0xff) != SQLITE_ERROR) return classify(rc);
+    if ((rc & 0xff) != SQLITE_ERROR) return sqlite::Classify(rc);
     *reason = "unexpected table layout (" + *reason + ")";
     return OpenOutcome::Damaged;
   }
@@ -152,7 +130,7 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string* reason) {
     rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
     if (rc != SQLITE_OK) {
       *reason = "unexpected table layout (" + std::string(sqlite3_errmsg(db_)) + ")";
-      return (rc & 0xff) == SQLITE_ERROR ? OpenOutcome::Damaged : classify(rc);
+      return (rc & 0xff) == SQLITE_ERROR ? OpenOutcome::Damaged : sqlite::Classify(rc);
     }
   }
   return OpenOutcome::Ok;

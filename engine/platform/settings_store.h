@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/platform/sqlite_file.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -80,7 +82,7 @@ class SettingsStore {
     }
   };
   using Cache = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
-  enum class OpenOutcome { Ok, Damaged, Locked, Failed };
+  using OpenOutcome = sqlite::OpenOutcome;
 
   OpenOutcome TryOpen(std::string* reason);
   bool MoveDamagedAside(const std::string& reason);

@@ -1,5 +1,7 @@
 #include "engine/platform/sqlite_file.h"
 
+#include "engine/platform/atomic_file.h"
+
 #include <sqlite3.h>
 
 namespace tf::sqlite {
@@ -12,6 +14,53 @@ bool IsLockError(int rc) {
 bool IsDamageError(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+OpenOutcome Classify(int rc) {
+  if (IsLockError(rc)) return OpenOutcome::Locked;
+  if (IsDamageError(rc)) return OpenOutcome::Damaged;
+  return OpenOutcome::Failed;
+}
+
+OpenOutcome OpenWal(const std::filesystem::path& file, int busyTimeoutMs, const char* synchronous,
+                    sqlite3** db, std::string* reason, std::string* journalMode) {
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  int rc = sqlite3_open_v2(file.c_str(), db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    *reason = *db ? sqlite3_errmsg(*db) : sqlite3_errstr(rc);
+    return OpenOutcome::Failed;
+  }
+  sqlite3_busy_timeout(*db, busyTimeoutMs);
+
+  std::string result;
+  if ((rc = Run(*db, "PRAGMA quick_check", &result, reason)) != SQLITE_DONE) return Classify(rc);
+  if (result != "ok") {
+    // The report lists every fault found; the first lines say enough.
+    constexpr std::size_t kLongestReport = 200;
+    if (result.size() > kLongestReport) result = result.substr(0, kLongestReport) + "...";
+    *reason = "integrity check failed (" + result + ")";
+    return OpenOutcome::Damaged;
+  }
+  if ((rc = Run(*db, "PRAGMA journal_mode=WAL", &result, reason)) != SQLITE_DONE) return Classify(rc);
+  if (journalMode) *journalMode = result;
+  const std::string pragma = std::string("PRAGMA synchronous=") + synchronous;
+  if ((rc = Run(*db, pragma.c_str(), nullptr, reason)) != SQLITE_DONE) return Classify(rc);
+  return OpenOutcome::Ok;
+}
+
+int HasTable(sqlite3* db, const char* name, bool* exists, std::string* error) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1", -1,
+                              &st, nullptr);
+  *exists = false;
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) *exists = true;
+  }
+  if (rc != SQLITE_DONE && error) *error = sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  return rc;
 }
 
 int Run(sqlite3* db, const char* sql, std::string* first, std::string* error) {
@@ -34,18 +83,9 @@ int Run(sqlite3* db, const char* sql, std::string* first, std::string* error) {
 
 std::filesystem::path MoveDamagedAside(const std::filesystem::path& file, std::string* error) {
   namespace fs = std::filesystem;
+  const fs::path aside = MoveAsideAsDamaged(file, error);
+  if (aside.empty()) return {};
   std::error_code ec;
-  fs::path aside;
-  for (int n = 1; n <= 1000; ++n) {
-    aside = file;
-    aside += ".damaged-" + std::to_string(n);
-    if (!fs::exists(aside, ec)) break;
-  }
-  fs::rename(file, aside, ec);
-  if (ec) {
-    if (error) *error = ec.message();
-    return {};
-  }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     fs::path side = file;
     side += suffix;

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers shared by the stores kept in SQLite files (settings, coins): error classes, running
-// one statement, and moving a damaged database aside with its journals.
+// Small helpers shared by the stores kept in SQLite files (settings, coins): error classes, opening
+// and checking a database, running one statement, and moving a damaged database aside with its
+// journals.
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,21 @@ namespace tf::sqlite {
 bool IsLockError(int rc);
 /// The file is not a database or is corrupt.
 bool IsDamageError(int rc);
+
+/// How opening a store's database went.
+enum class OpenOutcome { Ok, Damaged, Locked, Failed };
+/// The outcome an error code stands for (a lock, damage, or anything else).
+OpenOutcome Classify(int rc);
+
+/// Opens (or creates) `file` for reading and writing with the given busy timeout, checks its
+/// integrity (quick_check) and switches it to a WAL journal at the given synchronous level
+/// ("FULL", "NORMAL"). `*db` is set whenever a connection was made, also on failure, so the
+/// caller can still read a damaged file before closing it. `*reason` tells what failed;
+/// `*journalMode` (if given) receives the journal mode SQLite settled on.
+OpenOutcome OpenWal(const std::filesystem::path& file, int busyTimeoutMs, const char* synchronous,
+                    sqlite3** db, std::string* reason, std::string* journalMode = nullptr);
+/// Whether the database holds a table of that name; SQLITE_DONE or the error code.
+int HasTable(sqlite3* db, const char* name, bool* exists, std::string* error);
 /// Runs `sql` to the end; `first` (if given) receives column 0 of the first row. Returns
 /// SQLITE_DONE or the error code, with the message in `*error` (if given).
 int Run(sqlite3* db, const char* sql, std::string* first, std::string* error);

@@ -50,8 +50,9 @@ bool AddCoins(World& world, int64_t amount) {
     log::Error("coins: no coin store; " + std::to_string(amount) + " coins are not paid");
     return false;
   }
+  // The store says why and what became of the coins (a reward stays in memory, a spend is undone).
   if (!store->AddFunds(kCoins, amount)) {
-    log::Error("coins: adding " + std::to_string(amount) + " failed; the balance is unchanged");
+    log::Warning("coins: adding " + std::to_string(amount) + " is not saved");
     return false;
   }
   return true;

@@ -28,7 +28,8 @@ bool IsShown(const ObjectRef& object);
 void PlaySoundOn(GameObject* object);
 /// Gives material `slot` of the renderer on `meshObject` the texture `texture`.
 void SetMaterialTexture(const ObjectRef& meshObject, int slot, const AssetRef& texture);
-/// Adds a signed amount to the "coins" funds of the coin store service; false when it failed.
+/// Adds a signed amount to the "coins" funds of the coin store service; false when it is not saved
+/// (see CoinStore::AddFunds: a spend is then undone, a reward kept in memory and retried).
 bool AddCoins(World& world, int64_t amount);
 /// The "coins" funds (0 without a coin store).
 int64_t Coins(World& world);

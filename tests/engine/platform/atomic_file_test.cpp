@@ -151,33 +151,17 @@ TEST_F(AtomicFileTest, ReadDistinguishesEmptyFromUnreadable) {
   }
 }
 
-// What is not a regular file, or is larger than the caller allows, is refused at once: a FIFO
-// with no writer must not block the read.
-TEST_F(AtomicFileTest, ReadRefusesWhatIsNotARegularFileOrTooLarge) {
-  const fs::path fifo = dir_ / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+// A whole-file read refuses a file past its limit rather than handing back part of it.
+TEST_F(AtomicFileTest, WholeReadRefusesAFileLargerThanItsLimit) {
   test::WriteFileBytes(target_, std::string(100, 'x'));
-  struct Case {
-    fs::path path;
-    std::size_t limit;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {fifo, kDefaultReadLimit, "not a regular file"},
-      {"/dev/null", kDefaultReadLimit, "not a regular file"},
-      {dir_.Path(), kDefaultReadLimit, "Is a directory"},
-      {target_, 99, "100 bytes, more than the 99 allowed"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    std::string error;
-    EXPECT_FALSE(ReadFileBytes(c.path, &error, c.limit).has_value());
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
-  }
+  std::string error;
+  EXPECT_FALSE(ReadFileBytes(target_, &error, 99).has_value());
+  EXPECT_NE(error.find("more than the 99 bytes allowed"), std::string::npos) << error;
+  EXPECT_NE(error.find(target_.string()), std::string::npos) << error;
   const auto exact = ReadFileBytes(target_, nullptr, 100);
   ASSERT_TRUE(exact.has_value()) << "a file of exactly the limit is read";
   EXPECT_EQ(exact->size(), 100u);
+  EXPECT_FALSE(ReadFileBytes(dir_.Path()).has_value()) << "nor a folder";
 }
 
 TEST_F(AtomicFileTest, MoveAsideTakesTheFirstFreeNumberAndNeverReplaces) {
@@ -198,6 +182,67 @@ TEST_F(AtomicFileTest, MoveAsideTakesTheFirstFreeNumberAndNeverReplaces) {
   std::string error;
   EXPECT_TRUE(MoveAsideAsDamaged(dir_ / "absent", &error).empty());
   EXPECT_NE(error.find("absent"), std::string::npos) << error;
+}
+
+struct CappedRead {
+  const char* name;
+  std::size_t fileSize;
+  std::size_t cap;
+  std::size_t expectRead;
+  bool expectTruncated;
+};
+
+class AtomicFileCappedRead : public AtomicFileTest, public ::testing::WithParamInterface<CappedRead> {};
+
+// The cap holds however the file's size compares with it (the first chunk follows the size).
+TEST_P(AtomicFileCappedRead, ReadsAtMostTheCap) {
+  const CappedRead& c = GetParam();
+  std::string bytes(c.fileSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+  test::WriteFileBytes(target_, bytes);
+  bool truncated = !c.expectTruncated;
+  const auto got = ReadRegularFile(target_, c.cap, &truncated);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(std::string(got->begin(), got->end()), bytes.substr(0, c.expectRead));
+  EXPECT_EQ(truncated, c.expectTruncated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileCappedRead,
+                         ::testing::Values(CappedRead{"Empty", 0, 10, 0, false},
+                                           CappedRead{"Smaller", 5000, 70000, 5000, false},
+                                           CappedRead{"ExactlyTheCap", 4096, 4096, 4096, false},
+                                           CappedRead{"OneOver", 4097, 4096, 4096, true},
+                                           CappedRead{"FarLarger", 300000, 1000, 1000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pipes and folders are refused at once: a journal at such a name never hangs or floods a read.
+TEST_F(AtomicFileTest, CappedReadRefusesAnythingButARegularFile) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& bad : {fifo, dir_.Path(), dir_ / "absent", fs::path("/dev/zero")}) {
+    SCOPED_TRACE(bad.string());
+    std::string error;
+    bool truncated = false;
+    EXPECT_FALSE(ReadRegularFile(bad, 100, &truncated, &error).has_value());
+    EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+  }
+}
+
+TEST_F(AtomicFileTest, DurableRemoveAndRename) {
+  test::WriteFileBytes(target_, "old");
+  const fs::path other = dir_ / "other.bin";
+  test::WriteFileBytes(other, "new");
+  ASSERT_TRUE(RenameFileDurably(other, target_).ok);
+  EXPECT_EQ(test::ReadFileBytes(target_), "new");
+  EXPECT_FALSE(fs::exists(other));
+  const FileStatus missing = RenameFileDurably(other, target_);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find(other.string()), std::string::npos) << missing.error;
+
+  ASSERT_TRUE(RemoveFileDurably(target_).ok);
+  EXPECT_FALSE(fs::exists(target_));
+  EXPECT_TRUE(RemoveFileDurably(target_).ok) << "a file already gone counts as removed";
+  EXPECT_FALSE(RemoveFileDurably(dir_.Path()).ok) << "a folder is not a file";
 }
 
 }  // namespace

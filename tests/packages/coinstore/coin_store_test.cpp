@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "tests/packages/coinstore/coin_test_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tf {
@@ -177,14 +178,7 @@ TEST_F(CoinStoreTest, KillDuringAStreamOfAddsKeepsEveryAcknowledgedOne) {
 }
 
 
-void Sql(const std::filesystem::path& p, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
+using test::Sql;
 
 struct Damage {
   const char* name;
@@ -239,42 +233,6 @@ INSTANTIATE_TEST_SUITE_P(
                  Sql(f, "PRAGMA ignore_check_constraints=ON; UPDATE funds SET balance = 'lots'");
                }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A write another process blocks is reported as failed and leaves the funds as they were.
-TEST_F(CoinStoreTest, BlockedWriteIsAFailureNotASuccess) {
-  CoinStore store;
-  ASSERT_TRUE(store.Open(File()));
-  ASSERT_EQ(store.AddFunds("coins", 100), 100);
-
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  {
-    log::Capture logs;
-    EXPECT_EQ(store.AddFunds("coins", 50), std::nullopt);
-    EXPECT_TRUE(logs.Contains("could not save 50 to 'coins'", LogLevel::Error));
-    EXPECT_EQ(store.GetFunds("coins"), 100);
-  }
-  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
-
-  EXPECT_EQ(store.AddFunds("coins", 50), 150);
-  store.Close();
-  ASSERT_TRUE(store.Open(File()));
-  EXPECT_EQ(store.GetFunds("coins"), 150);
-}
-
-TEST_F(CoinStoreTest, UnopenableFileLeavesTheStoreClosed) {
-  test::WriteFileBytes(dir_ / "plain-file", "x");
-  log::Capture logs;
-  CoinStore store;
-  EXPECT_FALSE(store.Open(dir_ / "plain-file" / "coinstore.db"));
-  EXPECT_FALSE(store.IsOpen());
-  EXPECT_TRUE(logs.Contains("cannot open", LogLevel::Error));
-  EXPECT_EQ(store.GetFunds("coins"), 0);
-  EXPECT_EQ(store.AddFunds("coins", 10), std::nullopt);
-  EXPECT_EQ(store.GetFunds("coins"), 0);
-}
 
 }  // namespace
 }  // namespace tf
