@@ -16,8 +16,10 @@ inline constexpr int kMaxJsonDepth = 256;
 /// [8]. An object level takes two JSON levels, so the JSON ceiling leaves room for field values.
 inline constexpr int kMaxObjectDepth = 64;
 static_assert(2 * kMaxObjectDepth + 64 <= kMaxJsonDepth);
-/// Objects one file makes, template copies included [3,730].
-inline constexpr size_t kMaxObjectsPerFile = 50'000;
+/// Objects and components one file makes, template copies included [3,730 and 3,737]. Tearing
+/// a scene down still costs the square of its components of one class, so these stay modest.
+inline constexpr size_t kMaxObjectsPerFile = 20'000;
+inline constexpr size_t kMaxComponentsPerFile = 20'000;
 /// Children of one object, and root objects of one scene [153].
 inline constexpr size_t kMaxChildren = 4'096;
 /// Components on one object [9].

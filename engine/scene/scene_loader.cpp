@@ -195,20 +195,24 @@ class SceneLoader::FileContext final : public LoadContext {
   void AddRoot(GameObject* root) { roots_.push_back(root); }
   const std::vector<GameObject*>& roots() const { return roots_; }
 
-  /// Counts `n` more objects of this file; false (reported once) past the ceiling.
-  bool TakeObjects(size_t n) {
-    if (objectCount_ + n <= limits::kMaxObjectsPerFile) {
-      objectCount_ += n;
+  /// Counts `objects` and `components` more of this file; false (reported once) past a ceiling,
+  /// after which nothing more of the file is built.
+  bool Take(size_t objects, size_t components) {
+    if (exhausted_) return false;
+    if (objectCount_ + objects <= limits::kMaxObjectsPerFile &&
+        componentCount_ + components <= limits::kMaxComponentsPerFile) {
+      objectCount_ += objects;
+      componentCount_ += components;
       return true;
     }
-    if (!objectsExhausted_) {
-      objectsExhausted_ = true;
-      Error("more than " + std::to_string(limits::kMaxObjectsPerFile) +
-            " objects in one file (template copies included); the rest of the file is not loaded");
-    }
+    exhausted_ = true;
+    const bool objectsOver = objectCount_ + objects > limits::kMaxObjectsPerFile;
+    Error("more than " + std::to_string(objectsOver ? limits::kMaxObjectsPerFile : limits::kMaxComponentsPerFile) +
+          (objectsOver ? " objects" : " components") +
+          " in one file (template copies included); the rest of the file is not loaded");
     return false;
   }
-  bool objectsExhausted() const { return objectsExhausted_; }
+  bool exhausted() const { return exhausted_; }
 
   /// Resolves every deferred reference now that all objects of the file exist.
   void ResolveReferences() {
@@ -224,9 +228,9 @@ class SceneLoader::FileContext final : public LoadContext {
       }
       GameObject* target = FindPath(objectPart);
       if (!target) {
-        Error("reference to a missing object '" + ShortText(d.path, 120) + "'");
+        Error("reference to a missing object '" + ShortText(d.path, limits::kQuotedChars) + "'");
       } else if (!d.type) {
-        if (!typeName.empty()) Error("an object reference cannot name a component: '" + ShortText(d.path, 120) + "'");
+        if (!typeName.empty()) Error("an object reference cannot name a component: '" + ShortText(d.path, limits::kQuotedChars) + "'");
         else *static_cast<ObjectRef*>(d.slot) = target;
       } else {
         const TypeInfo* wanted = d.type;
@@ -238,7 +242,7 @@ class SceneLoader::FileContext final : public LoadContext {
         }
         if (wanted) {
           if (Component* c = target->GetComponent(*wanted)) d.assign(d.slot, c);
-          else Error("object '" + ShortText(objectPart, 120) + "' has no " + wanted->name);
+          else Error("object '" + ShortText(objectPart, limits::kQuotedChars) + "' has no " + wanted->name);
         }
       }
       PopField();
@@ -282,7 +286,8 @@ class SceneLoader::FileContext final : public LoadContext {
   std::vector<Deferred> deferred_;
   size_t errorCount_ = 0;
   size_t objectCount_ = 0;
-  bool objectsExhausted_ = false;
+  size_t componentCount_ = 0;
+  bool exhausted_ = false;
 };
 
 // --- Loader ------------------------------------------------------------------------------------
@@ -318,7 +323,7 @@ bool SceneLoader::ParseJson(const std::string& text, const std::string& label, j
   std::string why = "malformed JSON";
   try {
     json ignored = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a parse error, or a number too big for a double
     why += ": " + ShortText(e.what(), 200);  // it quotes the token it stopped at, which may be huge
   }
   Report(label + ": " + why);
@@ -468,6 +473,7 @@ GameObject* SceneLoader::BuildTemplate(const std::string& name, const json& doc,
       const auto [o, level] = stack.back();
       stack.pop_back();
       ++size.objects;
+      size.components += o->components().size();
       size.levels = std::max(size.levels, level);
       for (int i = 0; i < o->transform().ChildCount(); ++i) stack.push_back({o->transform().GetChild(i), level + 1});
     }
@@ -533,6 +539,7 @@ void SceneLoader::ApplyComponents(const json& list, GameObject& o, bool addOnly,
     return;
   }
   for (const json& entry : list) {
+    if (!ctx.Take(0, 1)) return;
     ctx.SetComponent({});
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       ctx.Error("a component needs {\"type\": \"ClassName\", ...}");
@@ -563,7 +570,7 @@ void SceneLoader::ApplyComponents(const json& list, GameObject& o, bool addOnly,
 }
 
 GameObject* SceneLoader::BuildObject(const json& entry, GameObject* parent, int level, bool prototype, FileContext& ctx) {
-  if (ctx.objectsExhausted()) return nullptr;
+  if (ctx.exhausted()) return nullptr;
   if (!entry.is_object()) {
     ctx.Error("an object must be a JSON object, found " + QuoteValue(entry));
     return nullptr;
@@ -588,9 +595,9 @@ GameObject* SceneLoader::BuildObject(const json& entry, GameObject* parent, int 
       proto = nullptr;
     }
     ctx.PopField();
-    if (proto && ctx.TakeObjects(size.objects))
+    if (proto && ctx.Take(size.objects, size.components))
       o = prototype ? world_.ClonePrototype(*proto, parent) : world_.InstantiateDormant(*proto, parent);
-  } else if (ctx.TakeObjects(1)) {
+  } else if (ctx.Take(1, 0)) {
     o = prototype ? world_.CreatePrototype(std::string(name), parent) : world_.CreateDormant(std::string(name), parent);
   }
   if (!o) {

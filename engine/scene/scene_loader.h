@@ -62,6 +62,7 @@ class SceneLoader final : public SceneSource {
   struct TreeSize {
     int levels = 0;
     size_t objects = 0;
+    size_t components = 0;
   };
   void Report(std::string line);
   bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
