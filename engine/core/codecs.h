@@ -4,12 +4,15 @@
 // of any of these, and records (plain structs with their own Describe).
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/content_limits.h"
 #include "engine/core/reflect.h"
 
 namespace tf {
@@ -35,6 +38,55 @@ class MemberField final : public FieldAccess {
 
 std::string JsonKind(const Json& v);
 void TypeError(LoadContext& ctx, const char* expected, const Json& got);
+/// "number out of range for this field (range): value".
+void RangeError(LoadContext& ctx, const Json& got, const std::string& range);
+
+/// Whether the JSON number `v` is finite and within float type F's range (converting one that
+/// is not is undefined behaviour).
+template <class F>
+bool FitsFloat(const Json& v) {
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max());
+}
+std::string FloatRangeText(double max);
+template <class F>
+std::string FloatRange() {
+  return FloatRangeText(static_cast<double>(std::numeric_limits<F>::max()));
+}
+
+/// The whole number `v` converted to integer type I, or false when I cannot hold it exactly.
+/// Comparisons are made in 64 bits so that no value wraps on the way.
+template <class I>
+bool FitsWhole(const Json& v, I& out) {
+  using L = std::numeric_limits<I>;
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(L::max())) return false;
+    out = static_cast<I>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if constexpr (L::is_signed) {
+      if (i < static_cast<int64_t>(L::min()) || i > static_cast<int64_t>(L::max())) return false;
+    } else {
+      if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(L::max())) return false;
+    }
+    out = static_cast<I>(i);
+    return true;
+  }
+  // A float with a whole value: I's range is [min, 2^digits), both ends exact in a double.
+  const double d = v.get<double>();
+  if (!(d >= static_cast<double>(L::min()) && d < std::ldexp(1.0, L::digits))) return false;
+  out = static_cast<I>(d);
+  return true;
+}
+template <class I>
+std::string WholeRange() {
+  using L = std::numeric_limits<I>;
+  if constexpr (L::is_signed) return std::to_string(static_cast<int64_t>(L::min())) + ".." + std::to_string(static_cast<int64_t>(L::max()));
+  else return "0.." + std::to_string(static_cast<uint64_t>(L::max()));
+}
 bool ReadFloats(const Json& v, float* out, int n, LoadContext& ctx, const char* what);
 Json WriteFloats(const float* v, int n);
 }  // namespace detail
@@ -53,19 +105,16 @@ template <class I>
   requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct Codec<I> {
   static void Read(const Json& v, I& out, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-      const auto wide = v.get<int64_t>();
-      if (wide < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-          wide > static_cast<int64_t>(std::numeric_limits<I>::max())) {
-        ctx.Error("whole number out of range: " + v.dump());
-        return;
-      }
-      out = static_cast<I>(wide);
-    } else if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-      out = static_cast<I>(v.get<double>());
-    } else {
+    // 3 and 3.0 are both whole; 2.5 is not, and neither is an infinity.
+    const bool whole = v.is_number_integer() || (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                                                 std::floor(v.get<double>()) == v.get<double>());
+    if (!whole) {
       detail::TypeError(ctx, "a whole number", v);
+      return;
     }
+    I value{};
+    if (detail::FitsWhole(v, value)) out = value;
+    else detail::RangeError(ctx, v, detail::WholeRange<I>());
   }
   static Json Write(const I& v, const WriteContext&) { return v; }
   static void Copy(I& d, const I& s, const CopyContext&) { d = s; }
@@ -75,8 +124,9 @@ template <class F>
   requires std::is_floating_point_v<F>
 struct Codec<F> {
   static void Read(const Json& v, F& out, LoadContext& ctx) {
-    if (v.is_number()) out = v.get<F>();
-    else detail::TypeError(ctx, "a number", v);
+    if (!v.is_number()) detail::TypeError(ctx, "a number", v);
+    else if (!detail::FitsFloat<F>(v)) detail::RangeError(ctx, v, detail::FloatRange<F>());
+    else out = static_cast<F>(v.get<double>());
   }
   static Json Write(const F& v, const WriteContext&) { return v; }
   static void Copy(F& d, const F& s, const CopyContext&) { d = s; }
@@ -121,10 +171,10 @@ struct Codec<E> {
           out = static_cast<E>(i);
           return;
         }
-      ctx.Error("unknown value " + v.dump() + " for this enumeration");
+      ctx.Error("unknown value " + QuoteValue(v) + " for this enumeration");
     } else if (v.is_number_integer()) {
-      const int64_t i = v.get<int64_t>();
-      if (i < 0 || i >= N::kCount) ctx.Error("enumeration value out of range: " + v.dump());
+      int i = 0;
+      if (!detail::FitsWhole(v, i) || i < 0 || i >= N::kCount) ctx.Error("enumeration value out of range: " + QuoteValue(v));
       else out = static_cast<E>(i);
     } else {
       detail::TypeError(ctx, "an enumeration name or number", v);
@@ -205,6 +255,11 @@ struct Codec<std::vector<T>> {
   static void Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
     if (!v.is_array()) {
       detail::TypeError(ctx, "a list", v);
+      return;
+    }
+    if (v.size() > content_limits::kMaxListLength) {
+      ctx.Error("a list of " + std::to_string(v.size()) + " elements is longer than " +
+                std::to_string(content_limits::kMaxListLength));
       return;
     }
     // Sized before any element is read, so deferred references keep stable addresses.

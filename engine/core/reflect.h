@@ -2,6 +2,7 @@
 // Field reflection: each component class and record type declares its fields once, and the scene
 // loader, the instantiation copy and the debug dump all go through that one declaration.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,9 +90,20 @@ struct FieldDesc {
   std::unique_ptr<FieldAccess> access;
 };
 
-/// Applies a list of field declarations to a JSON object; unknown names are errors.
+/// Applies a list of field declarations to a JSON object; unknown names are errors. Keys in
+/// `skipKeys` belong to the caller (a component entry's "type" and "enabled").
 void ReadFields(const std::vector<const std::vector<FieldDesc>*>& layers, const Json& fields,
-                void* owner, LoadContext& ctx);
+                void* owner, LoadContext& ctx, std::initializer_list<std::string_view> skipKeys = {});
+
+// Error lines quote content briefly: a file may hold a 50 MB text or a value nested thousands
+// deep, and neither may be copied whole into a log line.
+
+/// At most `maxChars` characters of `text` (whole UTF-8 characters), "..." when cut; control
+/// characters show as '?' so a name cannot break a log line.
+std::string ShortText(std::string_view text, size_t maxChars);
+/// The JSON text of `value`, cut to content_limits::kQuotedChars; costs time and stack in
+/// proportion to that prefix, not to the value.
+std::string QuoteValue(const Json& value);
 
 namespace detail {
 // Owner pointers are passed as void*; components arrive as Component* so that fields declared

@@ -206,7 +206,11 @@ void World::RegisterComponent(Component& c) {
 void World::UnregisterComponent(Component& c) {
   for (const TypeInfo* t = &c.Type(); t && t->depth > 0; t = t->base) {
     const size_t idx = static_cast<size_t>(TypeIndexOf(*t));
-    if (idx < byType_.size()) std::erase(byType_[idx], &c);
+    if (idx >= byType_.size()) continue;
+    // A component is listed once; lists are in creation order and scenes are torn down in that
+    // order, so the search usually stops at the front (std::erase would scan the whole list).
+    auto& list = byType_[idx];
+    if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) list.erase(it);
   }
 }
 
@@ -458,16 +462,22 @@ void World::TearDown(GameObject& root) {
   if (parent) std::erase(parent->transform_.children_, &root);
   else std::erase(root.prototype_ ? prototypes_ : roots_, &root);
   root.transform_.parent_ = nullptr;
+  // Each tag and name list the tree touches is compacted once: removing objects one by one
+  // would cost the square of the tree's size (every object shares the default tag).
+  std::vector<std::vector<GameObject*>*> lists;
   for (GameObject* o : order) {
     if (o->registered_) {
-      IndexTag(*o, false);
-      IndexName(*o, false);
+      lists.push_back(&byTag_[o->tag_]);
+      lists.push_back(&byName_[o->name_]);
       o->registered_ = false;
       --objectCount_;
     }
     o->activeInHierarchy_ = false;
     o->token_->target = nullptr;
   }
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  for (std::vector<GameObject*>* list : lists) std::erase_if(*list, [](const GameObject* g) { return !g->registered_; });
   objectGraveyard_.push_back(&root);
 }
 

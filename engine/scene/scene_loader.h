@@ -2,7 +2,9 @@
 // Reads scene and template files (JSON in content/) into a world. A scene file holds root objects;
 // a template file holds one object tree that is loaded once as a prototype and copied on
 // instantiation. Every problem in a file becomes one error line naming the file, the object path,
-// the component and the field; the loader skips what is broken and never crashes.
+// the component and the field; the loader skips what is broken and never crashes. What one file
+// may hold is bounded by engine/core/content_limits.h, so no file can exhaust the stack, the
+// memory or the time of a load.
 
 #include <filesystem>
 #include <string>
@@ -26,7 +28,8 @@ class SceneLoader final : public SceneSource {
   SceneLoader(World& world, std::filesystem::path contentRoot);
   ~SceneLoader() override;
 
-  /// Reads the scene list (scenes.json); false (logged) when missing or malformed.
+  /// Reads the scene list (scenes.json); false (logged) when missing or malformed. Entries that
+  /// are not plain names are reported and left out.
   bool LoadSceneList();
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }
   const std::filesystem::path& contentRoot() const { return root_; }
@@ -55,21 +58,37 @@ class SceneLoader final : public SceneSource {
 
  private:
   class FileContext;
+  /// Levels and objects of a loaded template, checked where an instance is placed.
+  struct TreeSize {
+    int levels = 0;
+    size_t objects = 0;
+    size_t components = 0;
+  };
+  void Report(std::string line);
   bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
+  bool ParseJson(const std::string& text, const std::string& label, nlohmann::json& out);
+  std::filesystem::path SceneFile(std::string_view name) const;
   std::vector<GameObject*> BuildScene(const nlohmann::json& doc, const std::string& label, bool activate);
   GameObject* BuildTemplate(const std::string& name, const nlohmann::json& doc, const std::string& label);
-  GameObject* BuildObject(const nlohmann::json& entry, GameObject* parent, bool prototype, FileContext& ctx);
+  GameObject* BuildObject(const nlohmann::json& entry, GameObject* parent, int level, bool prototype, FileContext& ctx);
+  void BuildChildren(const nlohmann::json& entry, GameObject& object, int level, bool prototype, FileContext& ctx);
   void ApplyComponents(const nlohmann::json& list, GameObject& object, bool addOnly, FileContext& ctx);
-  void ApplyObjectFields(const nlohmann::json& entry, GameObject& object, FileContext& ctx, bool isTemplateInstance);
+  void ApplyObjectFields(const nlohmann::json& entry, GameObject& object, FileContext& ctx);
 
   World& world_;
   std::filesystem::path root_;
   std::vector<std::string> sceneNames_;
-  std::unordered_map<std::string, GameObject*> templates_;
+  std::unordered_map<std::string, GameObject*> templates_;  // null: the file is broken
+  std::unordered_map<std::string, TreeSize> templateSizes_;
   std::unordered_map<std::string, std::string> inlineScenes_;
   std::vector<std::string> loadingTemplates_;  // to report cycles instead of recursing forever
   std::vector<ContentError> errors_;
 };
+
+/// Whether `name` may name a scene or template file: a plain file name without its ".json", so
+/// that no name reaches outside scenes/ or templates/: 1 to 128 bytes, no '/', '\\' or ':', no
+/// NUL or other control character, and no leading '.' (so neither "." nor "..").
+bool IsPlainContentName(std::string_view name);
 
 /// The content folder: TIDEFANG_CONTENT_DIR, else the one the build was configured with.
 std::filesystem::path DefaultContentRoot();

@@ -72,11 +72,12 @@ void Codec<UiArgument>::Read(const Json& v, UiArgument& out, LoadContext& ctx) {
   if (v.is_boolean()) {
     out.value = static_cast<int32_t>(v.get<bool>() ? 1 : 0);
   } else if (v.is_number_integer()) {
-    const int64_t i = v.get<int64_t>();
-    if (i < INT32_MIN || i > INT32_MAX) ctx.Error("argument out of the 32-bit range: " + v.dump());
-    else out.value = static_cast<int32_t>(i);
+    int32_t i = 0;
+    if (detail::FitsWhole(v, i)) out.value = i;
+    else ctx.Error("argument out of the 32-bit range: " + QuoteValue(v));
   } else if (v.is_number()) {
-    out.value = v.get<float>();
+    if (detail::FitsFloat<float>(v)) out.value = static_cast<float>(v.get<double>());
+    else ctx.Error("argument out of the float range: " + QuoteValue(v));
   } else if (v.is_string()) {
     out.value = v.get<std::string>();
   } else if (v.is_array()) {
@@ -88,7 +89,7 @@ void Codec<UiArgument>::Read(const Json& v, UiArgument& out, LoadContext& ctx) {
     out.value = ObjectRef();
     ctx.DeferObject(&std::get<ObjectRef>(out.value), v["object"].get<std::string>());
   } else {
-    ctx.Error("expected an argument (number, text, [x, y, z] or {\"object\": path}), got " + v.dump());
+    ctx.Error("expected an argument (number, text, [x, y, z] or {\"object\": path}), got " + QuoteValue(v));
   }
 }
 

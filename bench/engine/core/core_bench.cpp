@@ -11,6 +11,7 @@
 #include "bench/support/allocation_counter.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 
@@ -200,5 +201,48 @@ static void BM_LoadScene1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
+
+// About 10,000 objects as chains of range(0) levels side by side (at most 4,096 roots): the cost
+// per object must not grow with the depth. Built, wired, activated and torn down per iteration.
+static void BM_LoadScene10000ByDepth(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const int chains = 10'000 / levels;
+  std::string chain;
+  for (int i = 0; i < levels; ++i) {
+    chain += R"({"name": "L)" + std::to_string(i) + R"(", "position": [1, 0, 0], "components": [{"type": "Target", "speed": 2.5}])";
+    if (i + 1 < levels) chain += R"(, "children": [)";
+  }
+  chain += "}";
+  for (int i = 1; i < levels; ++i) chain += "]}";
+  std::string objects;
+  for (int c = 0; c < chains; ++c) objects += (c ? "," : "") + chain;
+  const std::string scene = R"({"objects": [)" + objects + "]}";
+  for (auto _ : state) {
+    World world;
+    SceneLoader loader(world, ".");
+    loader.LoadFromString(scene, "bench");
+    benchmark::DoNotOptimize(world.ObjectCount());
+  }
+  state.counters["objects"] = chains * levels;
+}
+BENCHMARK(BM_LoadScene10000ByDepth)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A file nested 20,000 levels deep is refused before it is parsed.
+static void BM_RefuseFile20000Deep(benchmark::State& state) {
+  std::string deep;
+  for (int i = 0; i < 20'000; ++i) deep += R"({"name": "N", "children": [)";
+  deep += "{}";
+  for (int i = 0; i < 20'000; ++i) deep += "]}";
+  const std::string scene = R"({"objects": [)" + deep + "]}";
+  log::SetEcho(false);
+  for (auto _ : state) {
+    World world;
+    SceneLoader loader(world, ".");
+    loader.LoadFromString(scene, "bench");
+    benchmark::DoNotOptimize(loader.errors().size());
+  }
+  log::SetEcho(true);
+}
+BENCHMARK(BM_RefuseFile20000Deep)->Unit(benchmark::kMillisecond);
 
 }  // namespace tf::bench
