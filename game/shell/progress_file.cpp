@@ -53,6 +53,7 @@ void KeepAsBackup(const std::filesystem::path& file, const std::vector<uint8_t>&
 }
 
 // Moves a damaged progress file out of the way of the next write; false (logged) when it stays.
+// `problem` is what was wrong with it, for the log.
 bool MoveDamagedAside(const std::filesystem::path& file, const std::string& problem) {
   std::string why;
   const std::filesystem::path aside = MoveAsideAsDamaged(file, &why);
@@ -60,7 +61,7 @@ bool MoveDamagedAside(const std::filesystem::path& file, const std::string& prob
     log::Error("damaged progress file '" + file.string() + "' (" + problem + ") cannot be moved aside: " + why);
     return false;
   }
-  log::Warning("damaged progress file '" + file.string() + "' (" + problem + ") kept as '" + aside.string() + "'");
+  log::Warning("damaged progress file '" + file.string() + "' kept as '" + aside.string() + "' (" + problem + ")");
   return true;
 }
 
@@ -105,8 +106,8 @@ ProgressLoad LoadProgressFile(const std::filesystem::path& file) {
   std::optional<LevelData> backup = ReadRecord(bak, &bakMissing, &bakProblem, &bakBytes);
   if (mainMissing && bakMissing) return out;  // a first start
 
-  log::Warning("progress file '" + file.string() + "' is " + (mainMissing ? "missing" : "damaged (" + out.problem + ")") +
-               "; trying the backup");
+  // The damage itself is named by the line that keeps the file aside.
+  log::Warning("progress file '" + file.string() + "' is " + (mainMissing ? "missing" : "damaged") + "; trying the backup");
   // Out of the way before anything is written in its place; if it cannot move, it is not restored over.
   const bool mainFree = mainMissing || MoveDamagedAside(file, out.problem);
   if (backup) {
