@@ -167,7 +167,8 @@ std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::filesystem::
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    if (error) *error = "cannot read '" + path.string() + "': not a regular file";
+    if (error)
+      *error = "cannot read '" + path.string() + "': " + (S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
     return std::nullopt;
   }
   // One byte past the limit tells a file of exactly `maxBytes` from a longer one.

@@ -1,8 +1,5 @@
 #include "engine/scene/scene_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +11,7 @@
 #include "engine/core/codecs.h"
 #include "engine/core/content_limits.h"
 #include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
 
 #ifndef TIDEFANG_CONTENT_DIR
 #define TIDEFANG_CONTENT_DIR "content"
@@ -77,46 +75,6 @@ std::string LineAndColumn(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
-std::string SystemError(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
-
-// Reads a regular file of at most limits::kMaxFileBytes. Opening without blocking and checking
-// what was opened means a FIFO, a device or a folder in a file's place is an error, not a hang.
-bool ReadRegularFile(const std::filesystem::path& path, std::string& out, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = SystemError("cannot open the file");
-    return false;
-  }
-  struct stat st {};
-  bool ok = false;
-  if (::fstat(fd, &st) != 0) {
-    why = SystemError("cannot read the file");
-  } else if (!S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-  } else if (static_cast<uint64_t>(st.st_size) > limits::kMaxFileBytes) {
-    why = "the file is " + std::to_string(st.st_size) + " bytes, more than " + std::to_string(limits::kMaxFileBytes);
-  } else {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    ok = true;
-    while (got < out.size()) {
-      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        why = SystemError("cannot read the file");
-        ok = false;
-        break;
-      }
-      if (n == 0) {
-        out.resize(got);  // it shrank while being read: take what is there
-        break;
-      }
-      got += static_cast<size_t>(n);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
 
 }  // namespace
 
@@ -303,12 +261,14 @@ void SceneLoader::Report(std::string line) {
 }
 
 bool SceneLoader::ReadJsonFile(const std::filesystem::path& path, json& out) {
-  std::string text, why;
-  if (!ReadRegularFile(path, text, why)) {
-    Report(path.string() + ": " + why);
+  // Regular files only, so a FIFO, a device or a folder in a file's place is an error, not a hang.
+  std::string why;
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, &why, limits::kMaxFileBytes);
+  if (!bytes) {
+    Report(why);  // names the file
     return false;
   }
-  return ParseJson(text, path.string(), out);
+  return ParseJson(std::string(bytes->begin(), bytes->end()), path.string(), out);
 }
 
 bool SceneLoader::ParseJson(const std::string& text, const std::string& label, json& out) {

@@ -544,11 +544,11 @@ TEST_F(ContentFolder, FifosFoldersAndHugeFilesInPlaceOfContentAreErrors) {
   std::filesystem::create_directories(dir / "templates/folder.json");
 
   EXPECT_EQ(loader.CheckAll(), 5) << AllErrors();
-  EXPECT_TRUE(HasError("scenes/Pipe.json: not a regular file")) << AllErrors();
-  EXPECT_TRUE(HasError("scenes/Folder.json: a folder, not a file")) << AllErrors();
-  EXPECT_TRUE(HasError("scenes/Huge.json: the file is 67108865 bytes, more than 67108864")) << AllErrors();
-  EXPECT_TRUE(HasError("templates/pipe.json: not a regular file")) << AllErrors();
-  EXPECT_TRUE(HasError("templates/folder.json: a folder, not a file")) << AllErrors();
+  EXPECT_TRUE(HasError("scenes/Pipe.json': not a regular file")) << AllErrors();
+  EXPECT_TRUE(HasError("scenes/Folder.json': a folder, not a file")) << AllErrors();
+  EXPECT_TRUE(HasError("scenes/Huge.json': more than the 67108864 bytes allowed")) << AllErrors();
+  EXPECT_TRUE(HasError("templates/pipe.json': not a regular file")) << AllErrors();
+  EXPECT_TRUE(HasError("templates/folder.json': a folder, not a file")) << AllErrors();
 
   EXPECT_FALSE(world.LoadSceneNow("Pipe"));
   EXPECT_TRUE(world.LoadSceneNow("Fine"));
@@ -558,7 +558,7 @@ TEST_F(ContentFolder, FifosFoldersAndHugeFilesInPlaceOfContentAreErrors) {
   std::filesystem::remove(dir / "scenes.json");
   ASSERT_EQ(::mkfifo((dir / "scenes.json").c_str(), 0600), 0);
   EXPECT_FALSE(loader.LoadSceneList());
-  EXPECT_TRUE(HasError("scenes.json: not a regular file")) << AllErrors();
+  EXPECT_TRUE(HasError("scenes.json': not a regular file")) << AllErrors();
 }
 
 }  // namespace
