@@ -1,4 +1,4 @@
-#include "tests/game/attack/attack_input.h"
+#include "tests/game/combat/attack_input.h"
 
 #include "engine/input/input_system.h"
 

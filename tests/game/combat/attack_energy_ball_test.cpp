@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "game/ads/rewarded_event.h"
-#include "tests/game/attack/attack_fixture.h"
+#include "tests/game/combat/attack_fixture.h"
 
 namespace tf::game {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/component_registration.h"
-#include "tests/game/attack/attack_fixture.h"
+#include "tests/game/combat/attack_fixture.h"
 
 namespace tf::game {
 

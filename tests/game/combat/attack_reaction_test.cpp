@@ -8,7 +8,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
 #include "game/creatures/global_condition.h"
-#include "tests/game/attack/attack_fixture.h"
+#include "tests/game/combat/attack_fixture.h"
 
 namespace tf::game {
 namespace {

@@ -25,7 +25,7 @@
 #include "game/shell/settings_keys.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/camerashake/camera_shake.h"
-#include "tests/game/attack/attack_input.h"
+#include "tests/game/combat/attack_input.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tests/game/attack/attack_fixture.h"
+#include "tests/game/combat/attack_fixture.h"
 
 namespace tf::game {
 namespace {
