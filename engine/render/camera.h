@@ -10,7 +10,7 @@
 #include "engine/core/codecs.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/render/rect.h"
+#include "engine/core/rect.h"
 
 namespace tf {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/render/quad_batcher.h"
-#include "engine/render/rect.h"
+#include "engine/core/rect.h"
 
 namespace tf {
 

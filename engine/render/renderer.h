@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/bitmap.h"
-#include "engine/render/rect.h"
+#include "engine/core/rect.h"
 #include "engine/render/render_settings.h"
 
 namespace tf {

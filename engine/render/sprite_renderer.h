@@ -8,7 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/render/rect.h"
+#include "engine/core/rect.h"
 #include "engine/render/texture.h"
 
 namespace tf {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/rect.h"
+#include "engine/core/rect.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -23,7 +23,7 @@ UiBatch& DrawList::BatchFor(UiTextureKey texture) {
   return batches_.back();
 }
 
-void DrawList::AddQuad(UiTextureKey texture, const PixelRect& r, const UvRect& uv, Rgba8 color) {
+void DrawList::AddQuad(UiTextureKey texture, const Rect& r, const UvRect& uv, Rgba8 color) {
   UiBatch& batch = BatchFor(texture);
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   const float x1 = r.x + r.width, y1 = r.y + r.height;

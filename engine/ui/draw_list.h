@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/pixel_rect.h"
+#include "engine/core/rect.h"
 
 namespace tf {
 
@@ -49,7 +49,7 @@ class DrawList {
   void Clear();
 
   /// A rectangle in window pixels; the uv rect's top edge (v0) maps to the rect's top edge.
-  void AddQuad(UiTextureKey texture, const PixelRect& rect, const UvRect& uv, Rgba8 color);
+  void AddQuad(UiTextureKey texture, const Rect& rect, const UvRect& uv, Rgba8 color);
   /// A convex polygon as a fan around `points[0]`, each point with its own uv.
   void AddFan(UiTextureKey texture, const Vec2* points, const Vec2* uvs, int count, Rgba8 color);
 

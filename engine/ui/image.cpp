@@ -25,13 +25,13 @@ namespace ui {
 namespace {
 
 // Maps a point of `rect` to the sprite's uv rect (v0 is the top edge).
-Vec2 UvAt(const PixelRect& rect, const UvRect& uv, Vec2 p) {
+Vec2 UvAt(const Rect& rect, const UvRect& uv, Vec2 p) {
   const float fx = rect.width > 0 ? (p.x - rect.x) / rect.width : 0;
   const float fy = rect.height > 0 ? (p.y - rect.y) / rect.height : 0;
   return {uv.u0 + (uv.u1 - uv.u0) * fx, uv.v1 + (uv.v0 - uv.v1) * fy};
 }
 
-void EmitSliced(DrawList& out, const PixelRect& r, const SpriteInfo& s, float borderScale, Rgba8 color) {
+void EmitSliced(DrawList& out, const Rect& r, const SpriteInfo& s, float borderScale, Rgba8 color) {
   // Borders in window pixels, shrunk evenly when the rect is smaller than both borders together.
   float l = s.border.x * borderScale, b = s.border.y * borderScale;
   float rr = s.border.z * borderScale, t = s.border.w * borderScale;
@@ -54,14 +54,14 @@ void EmitSliced(DrawList& out, const PixelRect& r, const SpriteInfo& s, float bo
   const float vs[4] = {s.uv.v1, s.uv.v1 - s.border.y * dv, s.uv.v0 + s.border.w * dv, s.uv.v0};
   for (int yi = 0; yi < 3; ++yi)
     for (int xi = 0; xi < 3; ++xi) {
-      const PixelRect cell{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
+      const Rect cell{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
       if (cell.width <= 0 || cell.height <= 0) continue;
       out.AddQuad(s.texture, cell, {us[xi], vs[yi + 1], us[xi + 1], vs[yi]}, color);
     }
 }
 
 // Where a ray from the rect's centre at `angle` (radians, counter-clockwise from +x) leaves it.
-Vec2 EdgePoint(const PixelRect& r, float angle) {
+Vec2 EdgePoint(const Rect& r, float angle) {
   const Vec2 c = r.center();
   const float hw = r.width * 0.5f, hh = r.height * 0.5f;
   const float cx = std::cos(angle), sy = std::sin(angle);
@@ -71,7 +71,7 @@ Vec2 EdgePoint(const PixelRect& r, float angle) {
   return {c.x + cx * t, c.y + sy * t};
 }
 
-void EmitRadial(DrawList& out, const PixelRect& r, const SpriteInfo& s, int origin, float amount, bool clockwise,
+void EmitRadial(DrawList& out, const Rect& r, const SpriteInfo& s, int origin, float amount, bool clockwise,
                 Rgba8 color) {
   constexpr float kHalfPi = math::kPi / 2;
   const float start = (origin == 1 ? 0.0f : origin == 2 ? kHalfPi : origin == 3 ? math::kPi : -kHalfPi);
@@ -107,7 +107,7 @@ void EmitRadial(DrawList& out, const PixelRect& r, const SpriteInfo& s, int orig
 
 }  // namespace
 
-void EmitImage(DrawList& out, const PixelRect& rect, const SpriteInfo& sprite, const ImageShape& shape, Rgba8 color) {
+void EmitImage(DrawList& out, const Rect& rect, const SpriteInfo& sprite, const ImageShape& shape, Rgba8 color) {
   if (rect.width <= 0 || rect.height <= 0 || color.a == 0) return;
   if (shape.fillMethod == FillMethod::None) {
     if (shape.type == ImageType::Sliced && sprite.border != Vec4(0)) EmitSliced(out, rect, sprite, shape.borderScale, color);
@@ -122,7 +122,7 @@ void EmitImage(DrawList& out, const PixelRect& rect, const SpriteInfo& sprite, c
     return;
   }
   // Linear fills cut the rect and its uv rect at the same fraction.
-  PixelRect part = rect;
+  Rect part = rect;
   UvRect uv = sprite.uv;
   if (shape.fillMethod == FillMethod::Horizontal) {
     part.width = rect.width * amount;

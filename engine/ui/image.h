@@ -60,7 +60,7 @@ struct ImageShape {
 };
 
 /// Emits an image's triangles for `rect` (window pixels).
-void EmitImage(DrawList& out, const PixelRect& rect, const SpriteInfo& sprite, const ImageShape& shape, Rgba8 color);
+void EmitImage(DrawList& out, const Rect& rect, const SpriteInfo& sprite, const ImageShape& shape, Rgba8 color);
 
 }  // namespace ui
 }  // namespace tf

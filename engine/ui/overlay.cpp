@@ -29,14 +29,14 @@ void Overlay::BeginFrame(Vec2 screenPixels) {
   commands_ = 0;
 }
 
-PixelRect Overlay::ToWindow(const GuiRect& r, float screenHeight, float scale) {
+Rect Overlay::ToWindow(const GuiRect& r, float screenHeight, float scale) {
   // GUI y runs down from the top edge; window y runs up from the bottom edge.
   return {r.x * scale, screenHeight - (r.y + r.height) * scale, r.width * scale, r.height * scale};
 }
 
-void Overlay::Text(const PixelRect& rect, std::string_view text, const GuiStyle& style) {
+void Overlay::Text(const Rect& rect, std::string_view text, const GuiStyle& style) {
   if (text.empty()) return;
-  const PixelRect inner{rect.x + style.padding.x * scale_, rect.y + style.padding.w * scale_,
+  const Rect inner{rect.x + style.padding.x * scale_, rect.y + style.padding.w * scale_,
                         rect.width - (style.padding.x + style.padding.y) * scale_,
                         rect.height - (style.padding.z + style.padding.w) * scale_};
   TextSettings s;
@@ -51,7 +51,7 @@ void Overlay::Text(const PixelRect& rect, std::string_view text, const GuiStyle&
 
 void Overlay::Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
   ++commands_;
-  const PixelRect px = ToWindow(rect);
+  const Rect px = ToWindow(rect);
   if (!style.background.Empty()) {
     const SpriteInfo sprite = resources_.sprites.Resolve(style.background.name);
     ui::ImageShape shape;

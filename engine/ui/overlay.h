@@ -60,8 +60,8 @@ class Overlay {
   float scale() const { return scale_; }
 
   /// A GUI rect in window pixels (origin bottom-left) on the current screen.
-  PixelRect ToWindow(const GuiRect& rect) const { return ToWindow(rect, screen_.y, scale_); }
-  static PixelRect ToWindow(const GuiRect& rect, float screenHeight, float scale);
+  Rect ToWindow(const GuiRect& rect) const { return ToWindow(rect, screen_.y, scale_); }
+  static Rect ToWindow(const GuiRect& rect, float screenHeight, float scale);
 
   /// This frame's overlay geometry.
   const DrawList& drawList() const { return list_; }
@@ -72,7 +72,7 @@ class Overlay {
   void BeginFrame(Vec2 screenPixels);
 
  private:
-  void Text(const PixelRect& rect, std::string_view text, const GuiStyle& style);
+  void Text(const Rect& rect, std::string_view text, const GuiStyle& style);
 
   UiResources& resources_;
   DrawList list_;

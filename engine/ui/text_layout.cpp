@@ -33,7 +33,7 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
   }
 }
 
-TextLayoutInfo TextLayout::Layout(FontLibrary& fonts, std::string_view utf8, const PixelRect& rect,
+TextLayoutInfo TextLayout::Layout(FontLibrary& fonts, std::string_view utf8, const Rect& rect,
                                   const TextSettings& settings, std::vector<PlacedGlyph>& out) {
   out.clear();
   lines_.clear();

@@ -27,7 +27,7 @@ struct TextSettings {
 
 /// One glyph quad ready for the draw list.
 struct PlacedGlyph {
-  PixelRect rect;
+  Rect rect;
   UvRect uv;
   UiTextureKey texture = 0;
 };
@@ -44,7 +44,7 @@ struct TextLayoutInfo {
 class TextLayout {
  public:
   /// Lays `utf8` out in `rect`; `out` is cleared and filled with glyph quads.
-  TextLayoutInfo Layout(FontLibrary& fonts, std::string_view utf8, const PixelRect& rect,
+  TextLayoutInfo Layout(FontLibrary& fonts, std::string_view utf8, const Rect& rect,
                         const TextSettings& settings, std::vector<PlacedGlyph>& out);
 
  private:

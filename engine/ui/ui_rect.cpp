@@ -14,11 +14,11 @@ void UiRect::Describe(ClassBuilder<UiRect>& b) {
       .Field("sizeDelta", &UiRect::sizeDelta);
 }
 
-PixelRect UiRect::Place(const PixelRect& parent) const {
+Rect UiRect::Place(const Rect& parent) const {
   return Place(parent, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }
 
-PixelRect UiRect::Place(const PixelRect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+Rect UiRect::Place(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                         Vec2 sizeDelta) {
   const Vec2 lo = parent.min() + parent.size() * anchorMin;
   const Vec2 hi = parent.min() + parent.size() * anchorMax;

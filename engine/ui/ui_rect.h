@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/ui/pixel_rect.h"
+#include "engine/core/rect.h"
 
 namespace tf {
 
@@ -23,18 +23,18 @@ class UiRect : public Component {
   Vec2 sizeDelta{100, 100};
 
   /// The rect in window pixels from the last layout (origin bottom-left).
-  const PixelRect& screenRect() const { return screenRect_; }
+  const Rect& screenRect() const { return screenRect_; }
 
   /// This rect inside `parent` (both in the parent's units, ignoring scale).
-  PixelRect Place(const PixelRect& parent) const;
-  static PixelRect Place(const PixelRect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+  Rect Place(const Rect& parent) const;
+  static Rect Place(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                          Vec2 sizeDelta);
 
   static void Describe(ClassBuilder<UiRect>& b);
 
  private:
   friend class UiSystem;
-  PixelRect screenRect_;
+  Rect screenRect_;
 };
 
 }  // namespace tf

@@ -121,13 +121,13 @@ void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
            walk);
 }
 
-void UiSystem::WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 offset, Vec2 scale, Button* button,
+void UiSystem::WalkNode(GameObject& object, const Rect& parentLocal, Vec2 offset, Vec2 scale, Button* button,
                         bool isRoot, Walk& walk) {
   // A screen canvas fills the screen whatever its own rect and scale say; a world one is sized by
   // WalkCanvas.
   if (!object.activeInHierarchy() || object.IsDestroyRequested()) return;
   UiRect* rect = object.GetComponent<UiRect>();
-  const PixelRect local = rect && !isRoot ? rect->Place(parentLocal) : parentLocal;
+  const Rect local = rect && !isRoot ? rect->Place(parentLocal) : parentLocal;
   const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
   // The object's own scale acts about its pivot and carries down to its children.
   const Vec3& ls = object.transform().localScale();
@@ -136,7 +136,7 @@ void UiSystem::WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 o
   const Vec2 childOffset = offset + scale * pivotPoint * (Vec2(1) - own);
   const Vec2 childScale = scale * own;
   const Vec2 a = childOffset + childScale * local.min(), b = childOffset + childScale * local.max();
-  const PixelRect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  const Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   if (rect) rect->screenRect_ = screen;
 
   auto* ownButton = object.GetComponent<Button>();
@@ -216,7 +216,7 @@ void UiSystem::UpdateButtonStates(World& world) {
   }
 }
 
-void UiSystem::DrawImage(Image& image, const PixelRect& rect, float unitsToPixels) {
+void UiSystem::DrawImage(Image& image, const Rect& rect, float unitsToPixels) {
   if (!image.hasResolved_ || image.resolvedName_ != image.sprite.name) {
     image.resolved_ = resources_->sprites.Resolve(image.sprite.name);
     image.resolvedName_ = image.sprite.name;
@@ -235,7 +235,7 @@ void UiSystem::DrawImage(Image& image, const PixelRect& rect, float unitsToPixel
   drawn_.push_back({&image, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
 }
 
-void UiSystem::DrawText(Text& text, const PixelRect& rect, float unitsToPixels) {
+void UiSystem::DrawText(Text& text, const Rect& rect, float unitsToPixels) {
   if (text.text.empty() || text.color.a <= 0) return;
   TextSettings settings = text.SettingsAt(unitsToPixels);
   auto& r = *resources_;

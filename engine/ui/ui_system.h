@@ -16,7 +16,7 @@
 #include "engine/core/system.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/overlay.h"
-#include "engine/ui/pixel_rect.h"
+#include "engine/core/rect.h"
 #include "engine/ui/ui_resources.h"
 
 namespace tf {
@@ -99,7 +99,7 @@ class UiSystem final : public EngineSystem {
 
  private:
   struct HitEntry {
-    PixelRect rect;
+    Rect rect;
     Button* button = nullptr;  // the nearest enclosing button, valid only during the pointer step
   };
   /// A canvas to lay out this frame; world-space ones carry their projection.
@@ -114,10 +114,10 @@ class UiSystem final : public EngineSystem {
   void CollectCanvases(World& world);
   bool ProjectWorldCanvas(World& world, const Camera& camera, CanvasEntry& entry) const;
   void WalkCanvas(const CanvasEntry& entry, Walk& walk);
-  void WalkNode(GameObject& object, const PixelRect& parentLocal, Vec2 offset, Vec2 scale, Button* button, bool isRoot,
+  void WalkNode(GameObject& object, const Rect& parentLocal, Vec2 offset, Vec2 scale, Button* button, bool isRoot,
                 Walk& walk);
-  void DrawImage(Image& image, const PixelRect& rect, float unitsToPixels);
-  void DrawText(Text& text, const PixelRect& rect, float unitsToPixels);
+  void DrawImage(Image& image, const Rect& rect, float unitsToPixels);
+  void DrawText(Text& text, const Rect& rect, float unitsToPixels);
   const HitEntry* HitTest(Vec2 point) const;
   void UpdateButtonStates(World& world);
 

@@ -40,7 +40,7 @@ FanMeasure Measure(const DrawList& list, Vec2 center) {
 }
 
 TEST(ImageFill, RadialCoversTheFilledAngleFromItsOrigin) {
-  const PixelRect rect{100, 100, 200, 200};
+  const Rect rect{100, 100, 200, 200};
   struct Case {
     int origin;
     float amount;
@@ -81,7 +81,7 @@ TEST(ImageFill, RadialCoversTheFilledAngleFromItsOrigin) {
 }
 
 TEST(ImageFill, EmptyFullAndOutOfRangeAmounts) {
-  const PixelRect rect{0, 0, 100, 50};
+  const Rect rect{0, 0, 100, 50};
   for (FillMethod method : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360}) {
     ui::ImageShape shape;
     shape.fillMethod = method;
@@ -98,11 +98,11 @@ TEST(ImageFill, EmptyFullAndOutOfRangeAmounts) {
 }
 
 TEST(ImageFill, LinearFillsCutPositionAndUvTogether) {
-  const PixelRect rect{10, 20, 200, 100};
+  const Rect rect{10, 20, 200, 100};
   struct Case {
     FillMethod method;
     int origin;
-    PixelRect part;
+    Rect part;
     UvRect uv;
   };
   const Case cases[] = {

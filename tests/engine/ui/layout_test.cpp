@@ -7,7 +7,7 @@
 namespace tf::test {
 namespace {
 
-void ExpectRect(const PixelRect& got, const PixelRect& want, const char* label) {
+void ExpectRect(const Rect& got, const Rect& want, const char* label) {
   EXPECT_NEAR(got.x, want.x, 1e-3) << label;
   EXPECT_NEAR(got.y, want.y, 1e-3) << label;
   EXPECT_NEAR(got.width, want.width, 1e-3) << label;
@@ -15,11 +15,11 @@ void ExpectRect(const PixelRect& got, const PixelRect& want, const char* label) 
 }
 
 TEST(UiRectPlace, AnchorsPivotsOffsetsAndSizes) {
-  const PixelRect parent{100, 50, 400, 300};
+  const Rect parent{100, 50, 400, 300};
   struct Case {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
-    PixelRect want;
+    Rect want;
   };
   const Case cases[] = {
       {"stretch with a 10 margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {110, 60, 380, 280}},

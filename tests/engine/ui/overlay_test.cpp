@@ -33,7 +33,7 @@ TEST(OverlayRect, TopLeftGuiPixelsMapToBottomLeftWindowPixels) {
   struct Case {
     GuiRect gui;
     float screenHeight, scale;
-    PixelRect want;
+    Rect want;
   };
   const Case cases[] = {
       {{0, 0, 100, 50}, 720, 1, {0, 670, 100, 50}},

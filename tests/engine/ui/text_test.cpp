@@ -21,7 +21,7 @@ class TextLayoutTest : public ::testing::Test {
     for (uint32_t c : cps) w += face.Glyph(c).advance;
     return w;
   }
-  TextLayoutInfo Run(std::string_view text, PixelRect rect, TextSettings s = {}) {
+  TextLayoutInfo Run(std::string_view text, Rect rect, TextSettings s = {}) {
     return layout.Layout(fonts, text, rect, s, glyphs);
   }
   static TextSettings Size(float px, TextAnchor a = TextAnchor::UpperLeft) {
@@ -51,7 +51,7 @@ TEST_F(TextLayoutTest, TheSystemFontLoads) { EXPECT_FALSE(fonts.UsesFallback(Fon
 
 TEST_F(TextLayoutTest, WrapsAtBlanksWithinTheWidth) {
   const float twoWords = Width("aaa bbb");
-  const PixelRect rect{0, 0, twoWords + 1, 200};
+  const Rect rect{0, 0, twoWords + 1, 200};
   const TextLayoutInfo info = Run("aaa bbb ccc", rect, Size(20));
   EXPECT_EQ(info.lineCount, 2);
   EXPECT_EQ(info.glyphCount, 9);
@@ -86,7 +86,7 @@ TEST_F(TextLayoutTest, LineBreaksBlanksAndLongWords) {
 }
 
 TEST_F(TextLayoutTest, AlignmentOffsets) {
-  const PixelRect rect{100, 50, 300, 200};
+  const Rect rect{100, 50, 300, 200};
   const float w = Width("Hello");
   Run("Hello", rect, Size(20));
   const float leftX = MinX();  // the first glyph's left bearing from the pen

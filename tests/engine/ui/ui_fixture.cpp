@@ -10,7 +10,7 @@ Canvas* UiFixture::MakeCanvas(const std::string& name, int sortingOrder) {
   return c;
 }
 
-GameObject* UiFixture::MakeBox(const std::string& name, GameObject* parent, PixelRect rect) {
+GameObject* UiFixture::MakeBox(const std::string& name, GameObject* parent, Rect rect) {
   GameObject* o = Make(name, parent);
   auto* r = o->AddComponent<UiRect>();
   r->anchorMin = r->anchorMax = r->pivot = Vec2(0);
@@ -19,7 +19,7 @@ GameObject* UiFixture::MakeBox(const std::string& name, GameObject* parent, Pixe
   return o;
 }
 
-Button* UiFixture::MakeButton(const std::string& name, GameObject* parent, PixelRect rect, int* counter) {
+Button* UiFixture::MakeButton(const std::string& name, GameObject* parent, Rect rect, int* counter) {
   GameObject* o = MakeBox(name, parent, rect);
   o->AddComponent<Image>();
   auto* b = o->AddComponent<Button>();

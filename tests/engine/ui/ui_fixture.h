@@ -23,9 +23,9 @@ class UiFixture : public WorldFixture {
 
   Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0);
   /// A child with a rect at a fixed position: bottom-left corner anchored, pivot at its corner.
-  GameObject* MakeBox(const std::string& name, GameObject* parent, PixelRect rect);
+  GameObject* MakeBox(const std::string& name, GameObject* parent, Rect rect);
   /// A box with an Image and a Button whose clicks count into `counter`.
-  Button* MakeButton(const std::string& name, GameObject* parent, PixelRect rect, int* counter);
+  Button* MakeButton(const std::string& name, GameObject* parent, Rect rect, int* counter);
 
   /// One frame with the pointer going down at `at` (window pixels).
   void Press(Vec2 at);

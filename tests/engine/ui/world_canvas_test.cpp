@@ -14,7 +14,7 @@
 namespace tf::test {
 namespace {
 
-void ExpectRect(const PixelRect& got, const PixelRect& want, float eps = 1e-2f) {
+void ExpectRect(const Rect& got, const Rect& want, float eps = 1e-2f) {
   EXPECT_NEAR(got.x, want.x, eps);
   EXPECT_NEAR(got.y, want.y, eps);
   EXPECT_NEAR(got.width, want.width, eps);
@@ -22,7 +22,7 @@ void ExpectRect(const PixelRect& got, const PixelRect& want, float eps = 1e-2f) 
 }
 
 // The bounding box of what one component drew (empty when it drew nothing).
-PixelRect Bounds(const std::vector<UiVertex>& vertices) {
+Rect Bounds(const std::vector<UiVertex>& vertices) {
   if (vertices.empty()) return {};
   Vec2 lo = vertices[0].position, hi = lo;
   for (const UiVertex& v : vertices) {
@@ -60,14 +60,14 @@ class WorldCanvasTest : public UiFixture {
   }
 
   /// Where a camera-facing box of `worldSize` with its `pivot` at `position` lands on the screen.
-  PixelRect Projected(Vec3 position, Vec2 worldSize, Vec2 pivot) const {
+  Rect Projected(Vec3 position, Vec2 worldSize, Vec2 pivot) const {
     const Vec3 lo = position - Vec3(worldSize * pivot, 0);
     const Vec3 hi = lo + Vec3(worldSize, 0);
     const Vec3 a = camera->WorldToScreenPoint(lo), b = camera->WorldToScreenPoint(hi);
     return {a.x, a.y, b.x - a.x, b.y - a.y};
   }
 
-  PixelRect DrawnRect(const Canvas& c) { return Bounds(ui().VerticesOf(*c.gameObject().GetComponent<Image>())); }
+  Rect DrawnRect(const Canvas& c) { return Bounds(ui().VerticesOf(*c.gameObject().GetComponent<Image>())); }
 
   Camera* camera = nullptr;
 };
@@ -92,7 +92,7 @@ TEST_F(WorldCanvasTest, DrawsWhereTheCameraSeesABoxOfItsWorldSize) {
     Canvas* canvas = MakeWorldCanvas(c.what, c.position, c.size, c.pivot);
     canvas->worldScale = c.worldScale;
     Step();
-    const PixelRect want = Projected(c.position, c.size * c.worldScale, c.pivot);
+    const Rect want = Projected(c.position, c.size * c.worldScale, c.pivot);
     ExpectRect(DrawnRect(*canvas), want);
     ExpectRect(canvas->gameObject().GetComponent<UiRect>()->screenRect(), want);
     world().DestroyImmediate(&canvas->gameObject());
@@ -102,10 +102,10 @@ TEST_F(WorldCanvasTest, DrawsWhereTheCameraSeesABoxOfItsWorldSize) {
 TEST_F(WorldCanvasTest, HalvesInSizeWhenItsDistanceDoubles) {
   Canvas* canvas = MakeWorldCanvas("Bar", {0, 0, 10});
   Step();
-  const PixelRect near = DrawnRect(*canvas);
+  const Rect near = DrawnRect(*canvas);
   canvas->transform().SetPosition({0, 0, 20});
   Step();
-  const PixelRect far = DrawnRect(*canvas);
+  const Rect far = DrawnRect(*canvas);
   ASSERT_GT(near.width, 1);
   EXPECT_NEAR(far.width, near.width / 2, 1e-3);
   EXPECT_NEAR(far.height, near.height / 2, 1e-3);
@@ -121,7 +121,7 @@ TEST_F(WorldCanvasTest, ChildrenLayOutInsideItAsOnAScreenCanvas) {
   Step();
   // A child at (10, 5) sized 100x30 units covers that part of the 2x0.4-unit box.
   const Vec3 base{2, 1, 10};
-  const PixelRect want = Projected(base + Vec3(0.1f, 0.05f, 0), {1.0f, 0.3f}, {0, 0});
+  const Rect want = Projected(base + Vec3(0.1f, 0.05f, 0), {1.0f, 0.3f}, {0, 0});
   ExpectRect(fill->GetComponent<UiRect>()->screenRect(), want);
   ExpectRect(Bounds(ui().VerticesOf(*fill->GetComponent<Image>())), want);
 }
@@ -207,7 +207,7 @@ TEST_F(WorldCanvasTest, StaysOnItsObjectWhenTheUiScreenIsScaledFromTheCameras) {
   const Vec3 at{2, -1, 10};
   Canvas* canvas = MakeWorldCanvas("Bar", at);
   Step();
-  const PixelRect inCamera = Projected(at, {2.0f, 0.4f}, Vec2(0.5f));
+  const Rect inCamera = Projected(at, {2.0f, 0.4f}, Vec2(0.5f));
   ExpectRect(DrawnRect(*canvas), {inCamera.x * 2, inCamera.y * 2, inCamera.width * 2, inCamera.height * 2});
 }
 

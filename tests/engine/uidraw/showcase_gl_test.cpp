@@ -118,7 +118,7 @@ TEST_F(ShowcaseGl, ButtonShowsItsColourAndThePanelCarriesText) {
   ASSERT_NE(button->Target(), nullptr);
 
   // The button's image colour times its normal tint, straight over the panel.
-  const PixelRect b = button->GetComponent<UiRect>()->screenRect();
+  const Rect b = button->GetComponent<UiRect>()->screenRect();
   ASSERT_GT(b.width, 0);
   const Color& base = button->Target()->color;
   const Color& tint = button->normalColor;
@@ -127,7 +127,7 @@ TEST_F(ShowcaseGl, ButtonShowsItsColourAndThePanelCarriesText) {
   EXPECT_LE(Distance(got, want), 3 / 255.0f) << "button centre " << Describe(got) << " want " << Describe(want);
 
   // The title's rect holds glyph pixels far from the panel's colour, and also the panel itself.
-  const PixelRect t = title->GetComponent<UiRect>()->screenRect();
+  const Rect t = title->GetComponent<UiRect>()->screenRect();
   ASSERT_GT(t.width, 0);
   ASSERT_GT(t.height, 0);
   const Color panel = At(img, static_cast<int>(t.x + t.width - 4), static_cast<int>(t.y + t.height / 2));
@@ -147,7 +147,7 @@ TEST_F(ShowcaseGl, HidingThePanelShowsTheWorldWhereTheButtonWas) {
   const Bitmap shown = Frames(2);
   Button* button = Get<Button>("Canvas/Panel/Sail Button");
   ASSERT_NE(button, nullptr);
-  const PixelRect b = button->GetComponent<UiRect>()->screenRect();
+  const Rect b = button->GetComponent<UiRect>()->screenRect();
   const int cx = static_cast<int>(b.x + b.width / 2), cy = static_cast<int>(b.y + b.height / 2);
   world_->Find("Canvas/Panel")->SetActive(false);
   const Bitmap hidden = Frames(1);

@@ -21,7 +21,7 @@ namespace {
 constexpr float kScreenHeight = 720;
 
 /// Where a GUI rect (top-left origin) lands in window pixels (bottom-left origin) at scale 1.
-PixelRect Window(float x, float y, float w, float h) { return {x, kScreenHeight - y - h, w, h}; }
+Rect Window(float x, float y, float w, float h) { return {x, kScreenHeight - y - h, w, h}; }
 
 struct Figures {
   int32_t health, maxHealth;
@@ -79,7 +79,7 @@ class StatusOverlayTest : public test::WorldFixture {
   }
 
   /// The window rect covered by the quads drawn with `texture` in the kept frame.
-  std::optional<PixelRect> DrawnRect(const std::string& texture) const {
+  std::optional<Rect> DrawnRect(const std::string& texture) const {
     std::optional<Vec2> lo, hi;
     for (const UiBatch& b : batches_) {
       if (ui_.textures().Get(b.texture).name != texture) continue;
@@ -90,7 +90,7 @@ class StatusOverlayTest : public test::WorldFixture {
       }
     }
     if (!lo) return std::nullopt;
-    return PixelRect{lo->x, lo->y, hi->x - lo->x, hi->y - lo->y};
+    return Rect{lo->x, lo->y, hi->x - lo->x, hi->y - lo->y};
   }
 
   /// Whether the kept frame holds exactly the glyphs of `text` laid into `rect` with `style`.
@@ -121,7 +121,7 @@ class StatusOverlayTest : public test::WorldFixture {
   std::vector<UiBatch> batches_;
 };
 
-void ExpectRect(const std::optional<PixelRect>& got, const PixelRect& want, const char* what) {
+void ExpectRect(const std::optional<Rect>& got, const Rect& want, const char* what) {
   SCOPED_TRACE(what);
   ASSERT_TRUE(got.has_value());
   EXPECT_NEAR(got->x, want.x, 1e-3f);

@@ -1,5 +1,6 @@
 #pragma once
-// An axis-aligned rectangle. In screen space the origin is the bottom-left pixel and y grows up.
+// An axis-aligned rectangle in pixels or canvas units, y up (origin at the bottom-left); one type
+// for the screen, cameras, sprites and the UI.
 
 #include "engine/core/math.h"
 
@@ -10,8 +11,10 @@ struct Rect {
 
   Vec2 min() const { return {x, y}; }
   Vec2 max() const { return {x + width, y + height}; }
+  Vec2 size() const { return {width, height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  /// Inclusive of the lower edges, exclusive of the upper ones, so touching rects never both hit.
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
   bool operator==(const Rect&) const = default;
 };
 
