@@ -2,9 +2,14 @@
 """Writes the generated content: the level grid, the loading relay, the gameplay scene with its
 jungle sea and quests, the level button and the creature templates. Run it from anywhere after
 changing a table here; hand-written templates (player creatures, HUD controls, hit objects) are
-read, never written. The output is committed, so the game needs no Python to run."""
-import json, math, os, random
+read, never written. The output is committed, so the game needs no Python to run.
+--out DIR writes the generated files under DIR instead of content/ (the content check uses it)."""
+import argparse, json, math, os, random
+# Hand-written inputs are always read from content/; generated files go to --out.
 C = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'content')
+_args = argparse.ArgumentParser(description="Writes the generated part of content/.")
+_args.add_argument("--out", default=C, help="folder to write the generated files into (default: content/)")
+OUT = _args.parse_args().out
 
 # The jungle sea: the water's surface stands between heights 59 and 60 (the game's water line);
 # quests are played a little above the sea floor.
@@ -57,7 +62,7 @@ def dumps(value, indent=""):
         return "[\n" + ",\n".join(inner + dumps(v, inner) for v in value) + "\n" + indent + "]"
     return json.dumps(value)
 def write(rel, doc):
-    path = os.path.join(C, rel)
+    path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write(dumps(doc) + "\n")
