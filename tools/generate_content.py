@@ -7,9 +7,27 @@ read, never written. The output is committed, so the game needs no Python to run
 import argparse, json, math, os, random
 # Hand-written inputs are always read from content/; generated files go to --out.
 C = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, 'content')
+# Every file of content/ written by hand. The generator reads some of them and never writes any;
+# the content check fails on a file of content/ that is neither in this list nor generated.
+HAND_WRITTEN = (
+    "scenes.json", "scenes/Demo.json", "scenes/Showcase.json",
+    "templates/burn_fire.json", "templates/cast_flash.json", "templates/damage_popup.json", "templates/exp_pickup.json",
+    "templates/hazard_zone.json", "templates/hit_bite.json", "templates/hit_blast.json", "templates/hit_fired_shot.json",
+    "templates/hit_melee_swing.json", "templates/hit_spark.json", "templates/hud_controls.json", "templates/open_water.json",
+    "templates/player_crocodile.json", "templates/player_dinosaur.json", "templates/player_shark.json",
+)
 _args = argparse.ArgumentParser(description="Writes the generated part of content/.")
 _args.add_argument("--out", default=C, help="folder to write the generated files into (default: content/)")
-OUT = _args.parse_args().out
+_args.add_argument("--list-hand-written", action="store_true", help="print the hand-written files of content/ and stop")
+_options = _args.parse_args()
+if _options.list_hand_written:
+    print("\n".join(HAND_WRITTEN))
+    raise SystemExit(0)
+OUT = _options.out
+def read_hand_written(rel):
+    assert rel in HAND_WRITTEN, rel
+    with open(os.path.join(C, rel)) as f:
+        return json.load(f)
 
 # The jungle sea: the water's surface stands between heights 59 and 60 (the game's water line);
 # quests are played a little above the sea floor.
@@ -62,6 +80,7 @@ def dumps(value, indent=""):
         return "[\n" + ",\n".join(inner + dumps(v, inner) for v in value) + "\n" + indent + "]"
     return json.dumps(value)
 def write(rel, doc):
+    assert rel not in HAND_WRITTEN, f"{rel} is written by hand"
     path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -365,11 +384,13 @@ def enemy_template(key, passive=None, with_ai=True, name=None):
         [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), health_canvas(sy)], tag=tag)})
 # Creatures bite like the player does, but softer and without draining: several of them at once
 # must stay a fair fight for a 100-health player.
-enemy_bite = json.load(open(os.path.join(C, "templates/hit_bite.json")))
+# The player's hand-written bite is read and its copy written as a template of its own.
+enemy_bite = read_hand_written("templates/hit_bite.json")
 enemy_bite["object"]["name"] = "Enemy Bite"
 assert enemy_bite["object"]["layer"] == HIT_OBJECT_LAYER
-for c in enemy_bite["object"]["components"]:
-    if c["type"] == "BulletStatusC": c.update(damage=1, damageMax=4, drainHp=0)
+bite_status = [c for c in enemy_bite["object"]["components"] if c["type"] == "BulletStatusC"]
+assert len(bite_status) == 1, "hit_bite needs one BulletStatusC"
+bite_status[0].update(damage=1, damageMax=4, drainHp=0)
 write("templates/hit_enemy_bite.json", enemy_bite)
 for k in ENEMY_KINDS: enemy_template(k)
 for k, v in WILDLIFE_KINDS.items(): enemy_template(k, passive=v)
@@ -555,15 +576,30 @@ def dialog(name, title, body_name, body, buttons, active=False, size=(720, 400))
         active=active)
 
 QM = "Quest Controller"
-hud_controls = json.load(open(os.path.join(C, "templates/hud_controls.json")))["object"]
-for ch in hud_controls["children"]:
-    for c in ch.get("components", []):
-        if c["type"] == "Joystick" and "knob" in c: c["knob"] = "HUD/GameButtons/HudControls/" + c["knob"]
-    btn = next((c for c in ch.get("components", []) if c["type"] == "Button"), None)
-    if btn is None: continue
-    if ch["name"] == "EnergyBallButton": btn["onClick"] = [{"target": "Player", "message": "MagicAttack", "argument": 0}]
-    if ch["name"] == "RunButton": btn["onClick"] = [{"target": "Player", "message": "runBtnPressed"}]
-    if ch["name"] == "WalkButton": btn["onClick"] = [{"target": "Player", "message": "walkBtnPressed"}]
+# The touch controls are drawn by hand in templates/hud_controls.json; what they call lives in
+# the gameplay scene, which a template cannot name, so the scene's copy gets its calls here. The
+# hand-written buttons stay without calls: a call written there would be a second source for it.
+HUD_CONTROLS_PATH = "HUD/GameButtons/HudControls/"
+HUD_CONTROL_CALLS = {
+    "EnergyBallButton": [{"target": "Player", "message": "MagicAttack", "argument": 0}],
+    "RunButton": [{"target": "Player", "message": "runBtnPressed"}],
+    "WalkButton": [{"target": "Player", "message": "walkBtnPressed"}],
+}
+def wired_hud_controls():
+    controls = read_hand_written("templates/hud_controls.json")["object"]
+    wired = set()
+    for ch in controls["children"]:
+        for c in ch.get("components", []):
+            # The knob is named inside the template; in the scene it sits under the HUD.
+            if c["type"] == "Joystick" and "knob" in c: c["knob"] = HUD_CONTROLS_PATH + c["knob"]
+        btn = next((c for c in ch.get("components", []) if c["type"] == "Button"), None)
+        if btn is None or ch["name"] not in HUD_CONTROL_CALLS: continue
+        assert not btn.get("onClick"), f"hud_controls {ch['name']}: its calls are given by the generator"
+        btn["onClick"] = HUD_CONTROL_CALLS[ch["name"]]
+        wired.add(ch["name"])
+    assert wired == set(HUD_CONTROL_CALLS), f"hud_controls lacks the buttons {set(HUD_CONTROL_CALLS) - wired}"
+    return controls
+hud_controls = wired_hud_controls()
 hud = obj("HUD", [{"type": "Canvas"}], [
     obj("ScoreBox", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(220, 56)), image("ui/rounded", "#0d2f4dcc")], [
         label("CurrentScore", "0", rect(**STRETCH), size=30, bold=True, color="#ffd34d")]),
