@@ -10,7 +10,7 @@ HAND_WRITTEN = (
     "templates/burn_fire.json", "templates/cast_flash.json", "templates/damage_popup.json", "templates/exp_pickup.json",
     "templates/hazard_zone.json", "templates/hit_bite.json", "templates/hit_blast.json", "templates/hit_fired_shot.json",
     "templates/hit_melee_swing.json", "templates/hit_spark.json", "templates/hud_controls.json", "templates/open_water.json",
-    "templates/player_crocodile.json", "templates/player_dinosaur.json", "templates/player_shark.json",
+    "templates/player_shark.json",
 )
 
 
