@@ -1,0 +1,237 @@
+"""The creature templates: enemies and wildlife built from primitives in named parts, posed by
+the clips' recipes, with a status, a controller, the AI and its patrol; and the enemies' bite."""
+import math
+
+from .common import HIT_OBJECT_LAYER, m, obj, part
+from .output import read_hand_written
+from .ui import STRETCH, image, label, rect
+
+# --- Enemy creatures: primitives posed by clips, a status, a controller, the AI and its patrol ---
+ENEMY_KINDS = {
+    # key: (body colour, belly colour, body scale (x, y, z), swim speed, detect range)
+    "shark": ("#6f8fa8", "#e8eef2", (0.6, 0.5, 1.5), 3.0, 12),
+    "barracuda": ("#a8b4b8", "#dfe6e8", (0.35, 0.35, 1.6), 3.4, 12),
+    "piranha": ("#c8553d", "#f0c05a", (0.45, 0.6, 0.7), 3.2, 11),
+    "grouper": ("#7a6a58", "#c9b27c", (0.6, 0.55, 1.1), 2.4, 10),
+    "orca": ("#222831", "#f4f4f4", (0.6, 0.6, 1.5), 3.2, 12),
+    "spider": ("#4a3b5c", "#7b5e8c", (0.7, 0.45, 0.8), 2.6, 11),
+    "wizard": ("#7b4fc9", "#d6c2f5", (0.5, 0.8, 0.9), 2.4, 11),
+    "queen": ("#9c2f6f", "#e7a6c9", (0.9, 0.6, 1.3), 2.8, 13),
+    "eel": ("#5c6b3a", "#c7cf8f", (0.25, 0.25, 1.8), 3.0, 10),
+    "crab": ("#d9623b", "#f2b38c", (0.7, 0.35, 0.6), 2.2, 9),
+    "anglerfish": ("#3b3f6b", "#8a8fc7", (0.55, 0.55, 0.8), 2.4, 10),
+    "snake": ("#3f8f5a", "#cfe7a8", (0.22, 0.22, 1.7), 3.0, 10),
+    "stingray": ("#7a6a58", "#e0d2bd", (0.9, 0.2, 0.9), 2.6, 10),
+    "jellyfish": ("#d78fd6", "#f7d6f6", (0.5, 0.6, 0.5), 1.8, 9),
+    "seal": ("#8d8d8d", "#d0d0d0", (0.55, 0.5, 1.2), 2.8, 10),
+    "lantern": ("#f2c14e", "#fff3c4", (0.3, 0.35, 0.6), 2.6, 9),
+}
+# Passive wildlife: it patrols and flees from the player (tag, body colour, belly, scale, speed).
+WILDLIFE_KINDS = {
+    "fish": ("Fish", "#f2c14e", "#fff3c4", (0.25, 0.3, 0.5), 2.6),
+    "dolphin": ("Friend", "#8fa9bf", "#eef3f7", (0.5, 0.5, 1.6), 3.6),
+}
+def health_canvas(body_height):
+    """The creature's own bar, drawn over it in the 3D view; its AI shows it during a chase or a flight."""
+    return obj("HealthCanvas", [{"type": "Canvas", "renderMode": "WorldSpace", "worldScale": 0.012},
+                                rect(size=(140, 44))], [
+        label("Name", "", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 22)), size=16, bold=True, color="#ffffff"),
+        obj("Bar", [rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 2), size=(0, 16)), image("ui/rounded", "#0d2f4dcc")], [
+            obj("Fill", [rect(**STRETCH), {"type": "Image", "sprite": "ui/white", "color": "#e2483a", "fillMethod": "Horizontal",
+                                           "fillAmount": 1}])])],
+        position=[0, round(body_height + 0.8, 2), 0])
+
+# --- Creature models: primitives in named parts, posed by the clips' recipes -------------------
+# Parts are found by the first word of their name (Body, Head, Jaw, Fin, Tail, Leg); meshes are
+# children named "Mesh..." so the recipe moves the part and its pieces together.
+EYE_WHITE, PUPIL, MOUTH, TOOTH, GLOW = "#f4f4f0", "#141414", "#3a2326", "#f7f3e8", "#fff0a0"
+FORKED_TAIL = {"shark", "barracuda", "piranha", "fish", "lantern", "anglerfish", "wizard"}
+FLUKE_TAIL = {"orca", "dolphin", "seal"}
+TOOTHY = {"shark", "barracuda", "piranha", "anglerfish", "orca", "eel", "snake"}
+SPIDERS = {"spider", "queen"}
+def eyes(x, y, z, size, colour=EYE_WHITE, pupil=PUPIL):
+    out = []
+    for side, tag in ((-1, "L"), (1, "R")):
+        out.append(m(f"MeshEye{tag}", "Sphere", colour, pos=(side * x, y, z), scale=(size, size, size)))
+        out.append(m(f"MeshPupil{tag}", "Sphere", pupil, pos=(side * (x + size * 0.3), y, z + size * 0.25),
+                     scale=(size * 0.5, size * 0.55, size * 0.5)))
+    return out
+def teeth(width, y, z, count=4):
+    return [m(f"MeshTooth{i + 1}", "Cone", TOOTH, pos=(-width / 2 + width * (i + 0.5) / count, y, z), scale=(0.05, 0.09, 0.05))
+            for i in range(count)]
+
+def fish_model(key, colour, belly, W, H, L):
+    head_z = L * 0.36
+    jaw = [m("MeshMouth", "Box", MOUTH, pos=(0, 0, L * 0.05), scale=(W * 0.55, 0.05, L * 0.16))]
+    if key in TOOTHY: jaw += teeth(W * 0.45, 0.05, L * 0.12)
+    head = [m("MeshSnout", "Sphere", colour, pos=(0, 0, L * 0.06), scale=(W * 0.8, H * 0.75, L * 0.3))]
+    head += eyes(W * 0.36, H * 0.14, L * 0.05, max(0.09, min(W, H) * 0.2))
+    if key == "orca":  # the white patch behind the eye
+        head += [m(f"MeshPatch{t}", "Sphere", belly, pos=(s * W * 0.38, H * 0.18, -L * 0.08), scale=(0.06, H * 0.25, L * 0.14))
+                 for s, t in ((-1, "L"), (1, "R"))]
+    if key == "dolphin":
+        head += [m("MeshBeak", "Capsule", colour, pos=(0, -H * 0.1, L * 0.22), rot=(90, 0, 0), scale=(W * 0.3, L * 0.09, H * 0.25))]
+    if key == "anglerfish":  # the lure on its stalk
+        head += [m("MeshStalk", "Cylinder", colour, pos=(0, H * 0.55, L * 0.05), rot=(35, 0, 0), scale=(0.04, H * 0.35, 0.04)),
+                 m("MeshLure", "Sphere", GLOW, pos=(0, H * 0.8, L * 0.28), scale=(0.16, 0.16, 0.16), unlit=True)]
+    if key == "wizard":  # a tall hat with a band and a white beard
+        head += [m("MeshHat", "Cone", "#3b2a7a", pos=(0, H * 0.45, 0), scale=(W * 0.75, H * 1.3, W * 0.75)),
+                 m("MeshHatBand", "Cylinder", "#ffd34d", pos=(0, H * 0.47, 0), scale=(W * 0.76, 0.03, W * 0.76)),
+                 m("MeshBeard", "Cone", "#f2f2f2", pos=(0, -H * 0.45, L * 0.04), rot=(180, 0, 0), scale=(W * 0.4, H * 0.6, W * 0.3))]
+    fin_pitch = 0 if key in FLUKE_TAIL else -10
+    fins = [part(f"Fin{t}", [m(f"MeshFin{t}", "Box", colour, pos=(s * W * 0.28, 0, -L * 0.04), rot=(fin_pitch, 0, -s * 28),
+                                scale=(W * 0.6, 0.04, L * 0.2))], pos=(s * W * 0.42, -H * 0.18, L * 0.1)) for s, t in ((-1, "L"), (1, "R"))]
+    if key == "wizard":  # the staff rides the right fin, its orb glowing
+        fins[1]["children"] += [m("MeshStaff", "Cylinder", "#7a5a3a", pos=(W * 0.55, H * 0.2, L * 0.1), scale=(0.035, H * 0.8, 0.035)),
+                                m("MeshOrb", "Sphere", "#b58cff", pos=(W * 0.55, H * 1.0, L * 0.1), scale=(0.2, 0.2, 0.2), unlit=True)]
+    top = []
+    if key in ("shark", "orca", "dolphin"):
+        tall = 1.2 if key == "orca" else 0.8
+        top = [part("FinTop", [m("MeshFinTop", "Box", colour, pos=(0, H * 0.3 * tall, -L * 0.04), rot=(-28, 0, 0),
+                                 scale=(0.05, H * 0.65 * tall, L * 0.2))], pos=(0, H * 0.38, -L * 0.02))]
+    elif key in ("eel", "snake", "barracuda", "grouper", "piranha", "fish", "lantern"):
+        top = [m("MeshRidge", "Box", colour, pos=(0, H * 0.48, -L * 0.05), scale=(0.04, H * 0.25, L * 0.55))]
+    if key in FLUKE_TAIL:
+        tip = [m("MeshFluke", "Box", colour, pos=(0, 0, -L * 0.06), scale=(W * 1.1, 0.05, L * 0.14))]
+    elif key in FORKED_TAIL:
+        tip = [m("MeshLobeUp", "Box", colour, pos=(0, H * 0.22, -L * 0.06), rot=(40, 0, 0), scale=(0.05, H * 0.6, L * 0.14)),
+               m("MeshLobeDown", "Box", colour, pos=(0, -H * 0.2, -L * 0.06), rot=(-40, 0, 0), scale=(0.05, H * 0.5, L * 0.13))]
+    else:  # eels, snakes, groupers: a rounded paddle
+        tip = [m("MeshPaddle", "Sphere", colour, pos=(0, 0, -L * 0.05), scale=(0.06, H * 0.7, L * 0.18))]
+    body = [m("Trunk", "Capsule", colour, rot=(90, 0, 0), scale=(W, L / 2, H)),  # lying along z: its length is y
+            m("Belly", "Sphere", belly, pos=(0, -H * 0.2, L * 0.04), scale=(W * 0.82, H * 0.55, L * 0.78))]
+    if key == "lantern":  # glowing spots along the flanks
+        body += [m(f"MeshGlow{i + 1}", "Sphere", GLOW, pos=(s * W * 0.46, -H * 0.05, L * (0.2 - 0.13 * (i // 2))), scale=(0.07, 0.07, 0.07), unlit=True)
+                 for i, s in enumerate([-1, 1] * 3)]
+    tail = part("Tail", [m("MeshTailStem", "Capsule", colour, pos=(0, 0, -L * 0.04), rot=(90, 0, 0), scale=(W * 0.35, L * 0.12, H * 0.4)),
+                         part("TailTip", tip, pos=(0, 0, -L * 0.16))], pos=(0, 0, -L * 0.42))
+    return body + [part("Head", head + [part("Jaw", jaw, pos=(0, -H * 0.22, L * 0.02))], pos=(0, 0, head_z))] + fins + top + [tail]
+
+def spider_model(key, colour, belly, W, H, L):
+    crown = []
+    if key == "queen":
+        crown = [m(f"MeshCrown{i + 1}", "Cone", "#ffd34d", pos=(0.22 * math.cos(i * 1.2566), H * 0.42, 0.22 * math.sin(i * 1.2566)),
+                   scale=(0.1, 0.22, 0.1)) for i in range(5)]
+        crown.append(m("MeshCrownBand", "Cylinder", "#ffd34d", pos=(0, H * 0.34, 0), scale=(0.5, 0.03, 0.5)))
+    glints = [m(f"MeshEye{i + 1}", "Sphere", "#ff3b3b", pos=((i % 4 - 1.5) * 0.07, H * 0.12 + (i // 4) * 0.07, L * 0.16),
+                scale=(0.06, 0.06, 0.06), unlit=True) for i in range(8)]
+    fangs = [m(f"MeshFang{t}", "Cone", TOOTH, pos=(s * 0.08, -0.05, L * 0.06), rot=(180, 0, 0), scale=(0.06, 0.14, 0.06))
+             for s, t in ((-1, "L"), (1, "R"))]
+    legs = []
+    for i in range(4):
+        z = L * (0.18 - i * 0.13)
+        for s, t in ((-1, "L"), (1, "R")):
+            splay = (i - 1.5) * 18
+            legs.append(part(f"Leg{t}{i + 1}", [
+                m("MeshUpper", "Box", colour, pos=(s * W * 0.35, H * 0.18, 0), rot=(0, 0, s * 35), scale=(W * 0.75, 0.07, 0.07)),
+                m("MeshLower", "Box", belly, pos=(s * W * 0.8, -H * 0.15, 0), rot=(0, 0, -s * 55), scale=(W * 0.65, 0.06, 0.06))],
+                pos=(s * W * 0.3, 0, z), rot=(0, s * splay, 0)))
+    return [m("Abdomen", "Sphere", colour, pos=(0, H * 0.15, -L * 0.32), scale=(W * 1.3, H * 1.1, L * 0.75)),
+            m("Markings", "Sphere", belly, pos=(0, H * 0.55, -L * 0.34), scale=(W * 0.5, H * 0.2, L * 0.35)),
+            m("Thorax", "Sphere", colour, pos=(0, 0, L * 0.05), scale=(W * 0.8, H * 0.7, L * 0.45)),
+            part("Head", glints + crown + [part("Jaw", fangs, pos=(0, -H * 0.1, L * 0.1))], pos=(0, 0, L * 0.2))] + legs
+
+def crab_model(key, colour, belly, W, H, L):
+    claws = [part(f"Fin{t}", [m("MeshArm", "Box", colour, pos=(s * W * 0.2, 0, L * 0.12), rot=(0, -s * 30, 0), scale=(0.1, 0.1, L * 0.35)),
+                              m("MeshPincerTop", "Box", colour, pos=(s * W * 0.32, 0.06, L * 0.35), scale=(0.16, 0.08, L * 0.22)),
+                              m("MeshPincerLow", "Box", belly, pos=(s * W * 0.32, -0.05, L * 0.33), scale=(0.14, 0.06, L * 0.18))],
+                  pos=(s * W * 0.55, 0, L * 0.2)) for s, t in ((-1, "L"), (1, "R"))]
+    legs = [part(f"Leg{t}{i + 1}", [m("MeshLeg", "Box", colour, pos=(s * W * 0.3, -H * 0.25, 0), rot=(0, 0, -s * 40), scale=(W * 0.6, 0.06, 0.06))],
+                 pos=(s * W * 0.6, 0, L * (0.05 - i * 0.15))) for i in range(3) for s, t in ((-1, "L"), (1, "R"))]
+    stalks = [m(f"MeshStalk{t}", "Cylinder", colour, pos=(s * 0.12, H * 0.35, 0), scale=(0.03, 0.1, 0.03)) for s, t in ((-1, "L"), (1, "R"))]
+    return [m("Shell", "Sphere", colour, scale=(W * 1.6, H * 0.75, L * 0.85)),
+            m("Underside", "Sphere", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.45, H * 0.5, L * 0.75)),
+            part("Head", stalks + eyes(0.12, H * 0.5, 0, 0.1) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(0.18, 0.04, 0.06))],
+                                                                    pos=(0, -H * 0.05, L * 0.05))], pos=(0, 0, L * 0.38))] + claws + legs
+
+def jelly_model(key, colour, belly, W, H, L):
+    see_through = colour + "c8"
+    tentacles = [part(f"Leg{i + 1}", [m("MeshTentacle", "Cylinder", belly + "b0", pos=(0, -H * 0.55, 0), scale=(0.05, H * 0.55, 0.05))],
+                      pos=(W * 0.35 * math.cos(i * 1.047), -H * 0.15, W * 0.35 * math.sin(i * 1.047))) for i in range(6)]
+    return [m("Bell", "Sphere", see_through, pos=(0, H * 0.15, 0), scale=(W * 1.3, H * 0.8, W * 1.3), unlit=True),
+            m("Rim", "Cylinder", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.2, 0.04, W * 1.2), unlit=True),
+            part("Head", [m("MeshCore", "Sphere", GLOW, pos=(0, H * 0.2, 0), scale=(W * 0.4, H * 0.3, W * 0.4), unlit=True)])] + tentacles
+
+def ray_model(key, colour, belly, W, H, L):
+    wings = [part(f"Fin{t}", [m(f"MeshWing{t}", "Sphere", colour, pos=(s * W * 0.55, 0, -L * 0.05), scale=(W * 1.2, 0.1, L * 0.75))],
+                  pos=(s * W * 0.3, 0, 0)) for s, t in ((-1, "L"), (1, "R"))]
+    tail = part("Tail", [m("MeshWhip", "Cylinder", colour, pos=(0, 0, -L * 0.4), rot=(90, 0, 0), scale=(0.05, L * 0.4, 0.05)),
+                         part("TailTip", [m("MeshBarb", "Cone", "#d9d0b8", rot=(-90, 0, 0), scale=(0.08, 0.2, 0.05))], pos=(0, 0, -L * 0.8))],
+                pos=(0, 0, -L * 0.35))
+    return [m("Disc", "Sphere", colour, scale=(W * 1.1, H, L * 0.9)),
+            m("Belly", "Sphere", belly, pos=(0, -H * 0.2, 0), scale=(W * 1.0, H * 0.6, L * 0.8)),
+            part("Head", eyes(W * 0.18, H * 0.35, 0, 0.08) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(W * 0.3, 0.03, 0.05))],
+                                                                   pos=(0, -H * 0.3, 0.05))], pos=(0, 0, L * 0.3))] + wings + [tail]
+
+def seal_model(key, colour, belly, W, H, L):
+    body = fish_model(key, colour, belly, W, H, L)
+    # Whiskers on the snout.
+    head = next(p for p in body if p.get("name") == "Head")
+    head["children"] += [m(f"MeshWhisker{i + 1}", "Box", "#e8e8e8", pos=(s * W * 0.3, -H * 0.05, L * 0.16), rot=(0, s * 20, 0),
+                           scale=(W * 0.5, 0.01, 0.01)) for i, s in enumerate((-1, 1))]
+    return body
+
+def creature_model(key, colour, belly, dims):
+    sx, sy, sz = dims
+    W, H, L = sx, sy, sz * 1.2
+    build = {"spider": spider_model, "queen": spider_model, "crab": crab_model, "jellyfish": jelly_model,
+             "stingray": ray_model, "seal": seal_model}.get(key, fish_model)
+    return obj("Body", [], build(key, colour, belly, W, H, L))
+
+def enemy_template(key, passive=None, with_ai=True, name=None):
+    if passive:
+        tag, colour, belly, (sx, sy, sz), speed = passive
+        detect = 10
+    else:
+        tag = "Enemy"
+        colour, belly, (sx, sy, sz), speed, detect = ENEMY_KINDS[key]
+    clips = [{"name": "idle", "length": 2.0, "wrapMode": "Loop", "recipe": "Idle"},
+             {"name": "swim", "length": 0.9, "wrapMode": "Loop", "recipe": "Swim"},
+             {"name": "bite1", "length": 0.45, "wrapMode": "Once", "recipe": "Bite"},
+             {"name": "bite2", "length": 0.5, "wrapMode": "Once", "recipe": "Bite", "amplitude": 1.3},
+             {"name": "hurt", "length": 0.5, "wrapMode": "Once", "recipe": "Hurt"},
+             {"name": "death", "length": 1.5, "wrapMode": "ClampForever", "recipe": "Death"}]
+    model = obj("Model", [{"type": "Animation", "clips": clips, "clip": "idle", "wrapMode": "Loop"}],
+                [creature_model(key, colour, belly, (sx, sy, sz))])
+    ai = {"type": "AiSwimC" if passive else "AIsetC", "Agressive": not passive, "mainModel": "Model", "attackPoint": "AttackPoint", "bulletPrefab": "hit_enemy_bite",
+          "movingAnimation": "swim", "walkAnimation": "swim", "idleAnimation": "idle", "attackAnimation": ["bite1", "bite2", "bite1"],
+          "hurtAnimation": "hurt", "approachDistance": 1.8, "detectRange": detect, "lostSight": 60, "speed": speed,
+          "attackCast": 0.35, "attackDelay": 1.3}
+    patrol = {"type": "PatrollingAiC", "walkSpeed": 1.2, "runSpeed": 2.2, "mainModel": "Model", "movingAnimation": "swim",
+              "walkAnimation": "swim", "idleAnimation": "idle", "idleDuration": 2, "moveDuration": 3}
+    bar = {"type": "HealthBar1", "NameText": "HealthCanvas/Name", "_healthSlider": "HealthCanvas/Bar/Fill"}
+    prefix = "wildlife" if passive else "enemy"
+    controller = {"type": "CharacterController", "height": round(max(sy, 0.5) * 1.6, 2), "radius": round(max(sx, 0.35), 2)}
+    if not with_ai:
+        # Prey: it only wanders and keeps its own tag (an AI would make it an enemy).
+        return f"templates/{name}.json", {"object": obj(name.replace("_", " ").title().replace(" ", ""), [controller, patrol], [model], tag=tag)}
+    return f"templates/{prefix}_{key}.json", {"object": obj(f"{'Wildlife' if passive else 'Enemy'}{key.capitalize()}",
+        [controller, {"type": "StatusC", "maxHealth": 30, "health": 30, "def": 2, "atk": 5}, ai, patrol, bar],
+        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), health_canvas(sy)], tag=tag)}
+
+
+def template_for(name):
+    if "queen" in name.lower(): return "enemy_queen"
+    for k in ENEMY_KINDS:
+        if k in name.lower(): return f"enemy_{k}"
+    return None
+
+
+def enemy_bite():
+    """Creatures bite like the player does, but softer and without draining: several of them at
+    once must stay a fair fight for a 100-health player. The player's hand-written bite is read
+    and its copy written as a template of its own."""
+    enemy_bite = read_hand_written("templates/hit_bite.json")
+    enemy_bite["object"]["name"] = "Enemy Bite"
+    assert enemy_bite["object"]["layer"] == HIT_OBJECT_LAYER
+    bite_status = [c for c in enemy_bite["object"]["components"] if c["type"] == "BulletStatusC"]
+    assert len(bite_status) == 1, "hit_bite needs one BulletStatusC"
+    bite_status[0].update(damage=1, damageMax=4, drainHp=0)
+    return "templates/hit_enemy_bite.json", enemy_bite
+
+
+def files():
+    yield enemy_bite()
+    for k in ENEMY_KINDS: yield enemy_template(k)
+    for k, v in WILDLIFE_KINDS.items(): yield enemy_template(k, passive=v)
+    yield enemy_template("fish", passive=WILDLIFE_KINDS["fish"], with_ai=False, name="school_fish")

@@ -1,0 +1,55 @@
+"""The "GamePlay" scene: the sea, the player, the quests and the HUD."""
+import math
+
+from . import hud, quests, scenery
+from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, obj
+
+
+def files():
+    levels, table = quests.levels()
+    yield "scenes/GamePlay.json", {"objects": [
+        obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
+        # Quest successes and failures (and each start of play) go to the analytics service.
+        obj("Analytics", [{"type": "FbAnalytics"}]),
+        # The player's health, mana and experience in the top-left corner, drawn as an overlay.
+        obj("Status Overlay", [{"type": "HealthBarC", "player": "Player",
+            "maxHpBar": "panel(#0d2f4dcc,#f2a23a,14,2)", "hpBar": "gradient(#ff7a5c,#c8302a)",
+            "mpBar": "gradient(#7ab8ff,#2f6fc0)", "expBar": "solid(#ffd34d)",
+            "textStyle": {"fontSize": 30, "fontStyle": "Bold", "textColor": "#ffd34d", "alignment": "MiddleCenter"},
+            "hpTextStyle": {"fontSize": 14, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}]),
+        # Above water there is open sky; below it the camera's Underwater component thickens the air
+        # to a blue linear fog from fogStartDistance to fogEndDistance.
+        obj("Sea", [{"type": "SceneRenderSettings", "settings": {
+            "ambientLight": "#6f8799", "fog": False, "fogMode": "Linear", "fogColor": "#1f6f8b",
+            "fogStartDistance": 3, "fogEndDistance": 65, "sky": "Gradient", "skyTop": "#2f6fc0", "skyBottom": "#cfe9f2"}}]),
+        # Behind the main camera: the briefing and the close-up hide the main camera, and the sea
+        # should stay in view rather than going black.
+        obj("Backdrop Camera", [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#1f6f8b", "fieldOfView": 55,
+                                 "depth": -10, "farClipPlane": 600}],
+            position=[0, SWIM_HEIGHT + 2, -38], rotation=[8, 0, 0]),
+        obj("Main Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 60, "farClipPlane": 600},
+                            {"type": "Underwater", "underwaterLevel": UNDERWATER_BELOW},
+                            {"type": "ARPGcameraC", "target": "Player", "targetBody": "Player/Model"}],
+            [obj("Underwater Motes", [], [m(f"Mote {i + 1}", "Sphere", "#dff4ff60", pos=(math.cos(i * 1.7) * 1.6, math.sin(i * 2.3) * 0.9, 3 + i * 0.5),
+                                           scale=(0.05, 0.05, 0.05), unlit=True) for i in range(8)])],
+            tag="MainCamera", position=[0, SWIM_HEIGHT + 2, -36], rotation=[12, 0, 0]),
+        obj("Sun", [{"type": "Light", "color": "#fff4dc", "intensity": 1.1}], rotation=[50, -30, 0]),
+        scenery.terrain(),
+        scenery.water(),
+        obj("Decorations", [], scenery.decorations()),
+        obj("Wildlife", [], [
+            {"template": f"wildlife_{kind}", "name": f"{kind.capitalize()} {n + 1}",
+             "position": [x, y, z], "rotation": [0, (n * 71) % 360, 0]}
+            for n, (kind, x, y, z) in enumerate([("fish", -20, 2.5, -10), ("fish", -18, 3.0, -8), ("fish", 22, 4.0, 5),
+                                                 ("fish", 24, 3.5, 8), ("fish", 5, 5.0, 30), ("fish", 8, 4.5, 32),
+                                                 ("dolphin", -28, 4.0, 20), ("dolphin", 28, 4.5, -20)])
+            for y in [SWIM_HEIGHT - 3 + y]]),
+        {"template": "player_shark", "name": "Player", "tag": "Player", "active": False, "position": [0, SWIM_HEIGHT, -30],
+         "components": [{"type": "StatusC", "characterName": "Tidefang", "atk": 12, "def": 4, "maxHealth": 100, "health": 100},
+                        {"type": "AttackTriggerC", "Maincam": "Main Camera", "QM": "Quest Controller",
+                         "AttacksLeft": hud.HUD_CONTROLS_PATH + "EnergyBallButton/AttacksLeft"},
+                        {"type": "PlayerAnimationC", "runBtn": hud.HUD_CONTROLS_PATH + "RunButton",
+                         "walkBtn": hud.HUD_CONTROLS_PATH + "WalkButton"}]},
+        obj("Quests", [], levels),
+        obj(hud.QM, [hud.quest_manager(table)]),
+        hud.hud()]}

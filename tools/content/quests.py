@@ -1,0 +1,219 @@
+"""The quest table and what each quest's level holds: its creatures and, for objective quests,
+markers, companions, targets to wreck, statues and fish schools."""
+import math
+
+from .common import SWIM_HEIGHT, WATER_SURFACE, bob, m, obj, part, r2
+from .creatures import eyes, seal_model, template_for
+
+# Quest table: objective, targets, the creatures of its level and, for objective quests, what the
+# level holds besides them (see LEVEL_PROPS). Indices 4 (a chain of checkpoints), 5 (crates that
+# free a companion), 7 (a captive), 9 (friends to rescue) and 11 (dolphins to free) have rules of
+# their own in the game.
+QUESTS = [
+    ("Hunt down the two reef sharks prowling the shallows.", dict(KillsInLevel=2), ["Reef Shark", "Reef Shark"]),
+    ("Three barracudas guard the lagoon. Chase them off for good.", dict(KillsInLevel=3), ["Barracuda"] * 3),
+    ("A pack of piranhas is terrorising the river mouth. Bite all three before the tide turns.",
+     dict(KillsInLevel=3, TimeToComplete=120), ["Piranha"] * 3),
+    ("Hungry groupers lurk in the kelp. Drive off all three.", dict(KillsInLevel=3), ["Grouper"] * 3),
+    ("Follow the trail of marker lights across the bay.", dict(CheckPointsInLevel=4), [], "marker_chain"),
+    ("Smash the four poacher crates on the reef and free the turtle they trapped.", dict(ObjectsDestroyInLevel=4), [],
+     "crates"),
+    ("Clear the moray eels out of the old wreck.", dict(KillsInLevel=4), ["Moray Eel"] * 4),
+    ("Giant spiders hold a baby turtle captive. Defeat the three spiders and free it.", dict(KillsInLevel=3),
+     ["Giant Spider"] * 3 + ["Jellyfish"], "captive"),
+    ("Only the sharks matter: defeat the two hammerhead sharks.", dict(KillsInLevel=2),
+     ["Hammerhead Shark", "Hammerhead Shark", "Stingray"]),
+    ("Find the four lost seal pups and lead them home.", dict(CheckPointsInLevel=4), [], "pups"),
+    ("Feast on eight fish in the kelp forest.", dict(EatsInLevel=8, eatFish=True), [], "school"),
+    ("Poachers have netted two dolphins. Swim to them and set them free.", dict(CheckPointsInLevel=2), [], "dolphins"),
+    ("A crab swarm is on the march. Defeat five crabs in 100 seconds.", dict(KillsInLevel=5, TimeToComplete=100), ["Crab"] * 5),
+    ("Drive the five sea snakes from the coral garden.", dict(KillsInLevel=5), ["Sea Snake"] * 5),
+    ("Three pirate barracudas raid the harbour. Stop them within 80 seconds.", dict(KillsInLevel=3, TimeToComplete=80),
+     ["Pirate Barracuda"] * 3),
+    ("Eat six fish before the school swims off.", dict(EatsInLevel=6, TimeToComplete=120, eatFish=True), [], "school"),
+    ("Wreck the five poacher boats in under two and a half minutes.", dict(ObjectsDestroyInLevel=5, TimeToComplete=150), [],
+     "boats"),
+    ("Visit the five sunken statues of the old reef city.", dict(CheckPointsInLevel=5), [], "statues"),
+    ("Orcas are hunting in the bay. Defeat the three orcas.", dict(KillsInLevel=3), ["Orca"] * 3 + ["Seal"]),
+    ("The deep trench swarms with anglerfish. Defeat six of them.", dict(KillsInLevel=6), ["Anglerfish"] * 6),
+    ("Break the six fishing nets strung across the bay.", dict(ObjectsDestroyInLevel=6), [], "nets"),
+    ("The sea wizard has raised an army: defeat his shark, his spider and the wizard himself.", dict(KillsInLevel=3),
+     ["Wizard Shark", "Wizard Spider", "Sea Wizard", "Lantern Fish"]),
+    ("The spider queen waits in the deep. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
+]
+ENEMY_COLOURS = {"Shark": "#6f8fa8", "Barracuda": "#a8b4b8", "Piranha": "#c8553d", "Eel": "#5c6b3a", "Spider": "#4a3b5c",
+                 "Jellyfish": "#d78fd6", "Stingray": "#7a6a58", "Crab": "#d9623b", "Snake": "#3f8f5a", "Orca": "#222831",
+                 "Seal": "#8d8d8d", "Anglerfish": "#3b3f6b", "Wizard": "#7b4fc9", "Fish": "#f2c14e", "Queen": "#9c2f6f", "Guard": "#5e3a7a"}
+def colour_for(name):
+    for k, v in ENEMY_COLOURS.items():
+        if k in name: return v
+    return "#888888"
+
+
+def creature(name, i):
+    """An enemy of the first quests: a live creature that patrols, chases and bites."""
+    tough = 30 + 10 * (i % 3)
+    return {"template": template_for(name), "name": name, "tag": "Enemy",
+            # Out of sight of the start point: the player swims to them after the briefing.
+            "position": [(i % 3) * 5 - 5, 0.5 + (i % 2) * 0.8, 20 + (i // 3) * 3], "rotation": [0, 180, 0],
+            "components": [{"type": "StatusC", "characterName": name, "maxHealth": tough, "health": tough, "def": 2, "atk": 5}]}
+
+def enemy(name, i):
+    tough = 30 + 10 * (i % 3)
+    # Enemies float just ahead of the quest's start point.
+    return obj(name, [{"type": "StatusC", "characterName": name, "maxHealth": tough, "health": tough, "def": 2, "atk": 6},
+                      {"type": "MeshRenderer", "primitive": "Capsule", "materials": [{"color": colour_for(name)}]}],
+               tag="Enemy", position=[(i % 3) * 3 - 3, 0.5, 6 + (i // 3) * 3], rotation=[0, 0, 90], scale=[1, 1, 1.6])
+
+# --- What objective quests hold ------------------------------------------------------------------
+# Positions are in the level's own space: it starts at the player's start point facing +z.
+GLOW_RING, GLOW_CORE = "#ffe38a90", "#fff3c4"
+def clip_set():
+    return [{"name": "idle", "length": 2.0, "wrapMode": "Loop", "recipe": "Idle"},
+            {"name": "swim", "length": 0.9, "wrapMode": "Loop", "recipe": "Swim"}]
+def marker(name, pos, extra=(), active=True, radius=1.6, colour=GLOW_RING, tag="CheckPoint"):
+    """A glowing target to swim through: a trigger sphere that bobs gently."""
+    return obj(name, [{"type": "SphereCollider", "isTrigger": True, "radius": radius}, bob(0.25, 1.5)] + list(extra), [
+        m("Halo", "Sphere", colour, scale=(radius * 1.6, radius * 1.6, radius * 1.6), unlit=True),
+        m("Core", "Sphere", GLOW_CORE, scale=(0.5, 0.5, 0.5), unlit=True)],
+        position=[r2(v) for v in pos], active=active, tag=tag)
+
+def turtle(name, pos, level_path, waiting=True, tag="Friend"):
+    """A companion that waits until it is freed, then follows the player."""
+    legs = [part(f"Leg{t}{i + 1}", [m("MeshFlipper", "Sphere", "#6fb35f", pos=(s * 0.25, 0, 0), scale=(0.5, 0.08, 0.25))],
+                 pos=(s * 0.45, -0.05, 0.3 - 0.6 * i)) for i in range(2) for s, t in ((-1, "L"), (1, "R"))]
+    body = obj("Body", [], [m("Shell", "Sphere", "#5a7a3a", pos=(0, 0.12, 0), scale=(1.0, 0.5, 1.2)),
+                            m("Plastron", "Sphere", "#d8c98a", pos=(0, -0.05, 0), scale=(0.9, 0.3, 1.1)),
+                            part("Head", [m("MeshHead", "Sphere", "#6fb35f", scale=(0.35, 0.3, 0.4))] + eyes(0.12, 0.06, 0.12, 0.07),
+                                 pos=(0, 0.05, 0.7))] + legs)
+    model = obj("Model", [{"type": "Animation", "clips": clip_set(), "clip": "idle", "wrapMode": "Loop"}], [body])
+    follow = {"type": "FollowPlayer", "enabled": not waiting, "master": "Player", "mainModel": f"{level_path}/{name}/Model",
+              "speed": 4.5, "startFollowDistance": 3, "masterDistance": 2, "movingAnimation": "swim", "idleAnimation": "idle"}
+    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.5}, follow], [model],
+               position=[r2(v) for v in pos], tag=tag)
+
+def pup(name, pos, level_path):
+    """A lost seal pup: touching it makes it follow."""
+    body = obj("Body", [], seal_model("seal", "#b9b9b9", "#ececec", 0.35, 0.35, 0.9))
+    model = obj("Model", [{"type": "Animation", "clips": clip_set(), "clip": "idle", "wrapMode": "Loop"}], [body])
+    follow = {"type": "FollowPlayer", "enabled": False, "master": "Player", "mainModel": f"{level_path}/{name}/Model",
+              "speed": 4.5, "startFollowDistance": 3, "masterDistance": 2, "movingAnimation": "swim", "idleAnimation": "idle"}
+    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.45}, follow], [model],
+               position=[r2(v) for v in pos], tag="Friend")
+
+def target_arrow():
+    """The objective marker over a target: while it shows, wrecking the target counts."""
+    return obj("Marker", [bob(0.3, 1.2)], [m("Arrow", "Cone", "#ffd34d", rot=(180, 0, 0), scale=(0.5, 0.7, 0.5), unlit=True)],
+               position=[0, 2.2, 0])
+
+def wreckable(name, pos, tag, health, meshes, level_path, size, extra=()):
+    """A target the player bites apart: its health, the marker that makes it count, a body to hit."""
+    return obj(name, [{"type": "BoxCollider", "size": list(size)}, {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                      {"type": "VehicleHealth", "Health": health, "RewardPoints": 40, "PointingTarget": f"{level_path}/{name}/Marker"}]
+               + list(extra), meshes + [target_arrow()], position=[r2(v) for v in pos], tag=tag)
+
+def crate_meshes():
+    return [m("Box", "Box", "#8a5a2b", scale=(1.6, 1.2, 1.2)), m("Band", "Box", "#3a3a3a", scale=(1.65, 0.15, 1.25)),
+            m("Label", "Box", "#e2483a", pos=(0, 0.1, 0.61), scale=(0.6, 0.4, 0.02))]
+
+def boat_meshes():
+    return [m("Hull", "Capsule", "#f4f4f4", rot=(90, 0, 0), scale=(1.6, 2.2, 0.9)),
+            m("Keel", "Box", "#d9483a", pos=(0, -0.35, 0), scale=(0.3, 0.4, 3.6)),
+            m("Cabin", "Box", "#5f7f9a", pos=(0, 0.6, -0.4), scale=(1.0, 0.7, 1.2))]
+
+def net_meshes():
+    strands = [m(f"Strand {i + 1}", "Box", "#d8d0b0", pos=(0, 0, -1.5 + i * 0.5), scale=(0.04, 3.0, 0.04)) for i in range(7)]
+    strands += [m(f"Rope {i + 1}", "Box", "#d8d0b0", pos=(0, -1.5 + i * 0.5, 0), scale=(0.04, 0.04, 3.0)) for i in range(7)]
+    strands += [m(f"Float {i + 1}", "Sphere", "#e2483a", pos=(0, 1.6, -1.2 + i * 1.2), scale=(0.3, 0.3, 0.3)) for i in range(3)]
+    return [m("Mesh", "Box", "#e8e0c080", scale=(0.05, 3.0, 3.0))] + strands
+
+def statue(name, pos):
+    """An old statue with a glowing plaque: reaching the plaque counts."""
+    return obj(name, [{"type": "SphereCollider", "isTrigger": True, "radius": 2.0}], [
+        m("Plinth", "Box", "#8c8170", pos=(0, -2.5, 0), scale=(1.8, 1.0, 1.8)),
+        m("Torso", "Capsule", "#a59c88", pos=(0, -0.8, 0), scale=(0.9, 1.2, 0.7)),
+        m("Head", "Sphere", "#a59c88", pos=(0, 0.8, 0), scale=(0.7, 0.7, 0.7)),
+        m("Crown", "Cone", "#7a9a6a", pos=(0, 1.3, 0), scale=(0.5, 0.4, 0.5)),
+        m("Glow", "Sphere", GLOW_RING, pos=(0, 0, 0), scale=(3.2, 3.2, 3.2), unlit=True)],
+        position=[r2(v) for v in pos], tag="CheckPoint")
+
+def marker_chain(level_path):
+    points = [(0, 0.5, 14), (6, 1.5, 24), (-4, 0.5, 34), (3, 2.0, 44)]
+    out = []
+    for i, p in enumerate(points):
+        nxt = {"NextCheckPoint": f"{level_path}/Marker Light {i + 2}"} if i + 1 < len(points) else {}
+        out.append(marker(f"Marker Light {i + 1}", p, extra=[{"type": "ActiveNextCP", **nxt}], active=(i == 0)))
+    return out
+
+def crates(level_path):
+    # The trapped turtle first: each wrecked crate wakes the level's first child.
+    out = [turtle("Trapped Turtle", (0, -1, 30), level_path)]
+    out[0]["components"][0]["enabled"] = False
+    for i, (x, z) in enumerate([(-6, 16), (5, 20), (-3, 27), (7, 31)]):
+        out.append(wreckable(f"Poacher Crate {i + 1}", (x, -1.5, z), "Building", 60, crate_meshes(), level_path, (1.6, 1.2, 1.2)))
+    return out
+
+def captive(level_path):
+    return [turtle("Captive Turtle", (0, 0, 4), level_path)]
+
+def pups(level_path):
+    return [pup(f"Seal Pup {i + 1}", p, level_path) for i, p in enumerate([(-8, 0, 14), (9, 1, 20), (-5, -1, 30), (6, 0.5, 38)])]
+
+def school(level_path):
+    # A school kept around the level: eaten fish are replaced (the box volume also removes strays).
+    return [obj("Fish School", [{"type": "BoxCollider", "isTrigger": True, "size": [70, 24, 70]},
+                                {"type": "SpawnSystem", "enemyPrefab": ["school_fish"], "SpawnerTag": "Fish", "maxEnemies": 10,
+                                 "spawnRadiusMin": 8, "spawnRadiusMax": 16, "useTerrain": False, "spawnHeightOffset": SWIM_HEIGHT + 1}],
+                position=[0, 0, 18])]
+
+def dolphins(level_path):
+    out = []
+    for i, (x, z) in enumerate([(-6, 18), (7, 28)]):
+        # Held by its net: no patrol until it is freed, and no AI (which would make it an enemy).
+        out.append({"template": "wildlife_dolphin", "name": f"Netted Dolphin {i + 1}", "position": [x, 0, z], "tag": "Friend",
+                    "components": [{"type": "PatrollingAiC", "enabled": False, "Target": f"{level_path}/Dolphin Net {i + 1}"},
+                                   {"type": "AiSwimC", "enabled": False}]})
+        out.append(obj(f"Dolphin Net {i + 1}", [], net_meshes(), position=[x, 0, z]))
+    return out
+
+def boats(level_path):
+    # Afloat at the surface: bite them from below.
+    surface = WATER_SURFACE - SWIM_HEIGHT - 0.2
+    return [wreckable(f"Poacher Boat {i + 1}", (x, surface, z), "Vehicle", 80, boat_meshes(), level_path, (1.6, 1.0, 4.4),
+                      extra=[{"type": "DestroyObjectC", "enabled": False, "duration": 2}])
+            for i, (x, z) in enumerate([(-10, 14), (8, 20), (-4, 30), (12, 34), (0, 44)])]
+
+def nets(level_path):
+    return [wreckable(f"Fishing Net {i + 1}", (x, 0.5, z), "Vehicle", 40, net_meshes(), level_path, (0.4, 3.0, 3.0))
+            for i, (x, z) in enumerate([(-8, 12), (6, 16), (-3, 22), (9, 27), (-7, 33), (2, 40)])]
+
+def statues(level_path):
+    return [statue(f"Sunken Statue {i + 1}", p) for i, p in enumerate([(-10, -3, 14), (8, -3, 20), (-4, -3, 30), (10, -3, 36), (0, -3, 46)])]
+
+LEVEL_PROPS = {"marker_chain": marker_chain, "crates": crates, "captive": captive, "pups": pups, "school": school,
+               "dolphins": dolphins, "boats": boats, "nets": nets, "statues": statues}
+
+
+def levels():
+    """The quests' level objects and the quest controller's table, in quest order."""
+    levels, table = [], []
+    for qi, entry in enumerate(QUESTS):
+        objective, targets, enemies = entry[:3]
+        level_path = f"Quests/Level{qi}"
+        counts = {}
+        # What waits to be freed comes first: the game frees the first child of the level.
+        kids = LEVEL_PROPS[entry[3]](level_path) if len(entry) > 3 else []
+        for j, e in enumerate(enemies):
+            counts[e] = counts.get(e, 0) + 1
+            label_ = f"{e} {counts[e]}" if enemies.count(e) > 1 else e
+            kids.append(creature(label_, j) if template_for(e) else enemy(label_, j))
+        x, z = (qi % 6) * 12 - 30, (qi // 6) * 14 - 26
+        # Each quest starts facing the middle of the bay, so its creatures (ahead of the start) stay
+        # in open water.
+        yaw = round(math.degrees(math.atan2(-x, -z)) % 360, 1) if (x or z) else 0
+        levels.append(obj(f"Level{qi}", [], kids, active=False, position=[x, SWIM_HEIGHT, z], rotation=[0, yaw, 0]))
+        q = {"Level": level_path, "Objective": objective}
+        q.update(targets)
+        table.append(q)
+
+    return levels, table
