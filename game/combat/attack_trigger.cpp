@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mediation.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/bullet_status.h"
 #include "game/combat/player_animation.h"
@@ -26,7 +27,6 @@
 #include "game/creatures/global_condition.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
-#include "game/util/lookup.h"
 #include "game/util/ui_glue.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/camerashake/camera_shake.h"
@@ -40,9 +40,8 @@ namespace {
 
 using touch::TouchInput;
 
-// The ad mediation controller is reached by class name until it is part of the build; without it
-// the video request is skipped.
-constexpr std::string_view kAdsClass = "AdsSequence";
+// The rewarded video placement of extra attacks; without an ad mediation controller the request
+// is skipped.
 constexpr int32_t kRewardedSlot = 3;
 
 constexpr std::string_view kHitSide = "Player";
@@ -429,10 +428,8 @@ void AttackTriggerC::watchVideoReward() {
 
 void AttackTriggerC::WatchVideoForAttacks() {
   videoRequested_ = true;
-  const TypeInfo* adsType = TypeRegistry::Get().Find(kAdsClass);
-  Component* ads = adsType ? world().FindObjectOfType(*adsType, false) : nullptr;
-  if (!ads || !CallOperation(*ads, "ShowRewardedAds", kRewardedSlot))
-    log::Warning("AttackTriggerC: no ad mediation controller; the rewarded video is skipped");
+  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  else log::Warning("AttackTriggerC: no ad mediation controller; the rewarded video is skipped");
 }
 
 void AttackTriggerC::OnRewardedVideoCompleted() {

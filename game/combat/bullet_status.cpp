@@ -10,11 +10,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/combat/attack_trigger.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/vehicle_health.h"
+#include "game/quest/props_destroyer.h"
 #include "game/quest/quest_manager.h"
-#include "game/util/lookup.h"
+#include "game/util/coming_links.h"
 #include "game/util/my_sound_manager.h"
 #include "packages/camerashake/camera_shake.h"
 #include "packages/fracture/fracture.h"
@@ -25,12 +27,6 @@ namespace tf::game {
 TF_REGISTER_COMPONENT(BulletStatusC);
 
 namespace {
-
-// Components of later work, reached by class name until they exist.
-constexpr std::string_view kAttackTriggerClass = "AttackTriggerC";
-constexpr std::string_view kAllyAiClass = "AIfriendC";
-constexpr std::string_view kEnemyHealthDisplayClass = "ShowEnemyHealth";
-constexpr std::string_view kPropsDestroyerClass = "PropsDestroyer";
 
 constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
@@ -180,9 +176,7 @@ void BulletStatusC::HitProp(GameObject& prop, Rigidbody& body) {
   body.AddTorque(forward * kPropPush);
   PlayImpactSound(prop.name());
   ShakeCamera();
-  if (Component* destroyer = ComponentNamed(prop, kPropsDestroyerClass))
-    if (!CallOperation(*destroyer, "DestroyProp", int32_t{1}))
-      log::Warning("BulletStatusC: PropsDestroyer on '" + prop.name() + "' takes no DestroyProp(1)");
+  if (auto* destroyer = prop.GetComponent<PropsDestroyer>()) destroyer->DestroyProp(1);
   if (BurnEffect) AttachFire(prop);
   RemoveSelf();
 }
@@ -208,9 +202,10 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
   else
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
-  if (GameObject* attacker = shooter.Get())
-    if (Component* display = ComponentNamed(*attacker, kEnemyHealthDisplayClass))
-      CallOperation(*display, "ShowEnemy", ObjectRef(&enemy));
+  if (GameObject* attacker = shooter.Get()) {
+    if (auto* display = attacker->GetComponent<EnemyHealthDisplay>()) display->ShowEnemy(enemy);
+    else SayMissingOnce(world(), "EnemyHealthDisplay", "BulletStatusC: the attacker has no enemy health display; hit enemies' health is not shown");
+  }
   if (popup) SetPopupText(*popup, popDamage, nullptr);
   if (hitEffect) Spawn(hitEffect, transform().position(), transform().rotation());
   if (flinch) Flinch(enemy, false);
@@ -242,14 +237,14 @@ void BulletStatusC::Flinch(GameObject& target, bool playerSide) {
   const float len = glm::length(dir);
   dir = len > 1e-6f ? dir / len : Vec3(0);
   if (!playerSide) {
-    if (auto* ai = target.GetComponent<AIsetC>()) CallOperation(*ai, "Flinch", dir);
+    if (auto* ai = target.GetComponent<AIsetC>()) ai->Flinch(dir);
     target.SendMessage("Flinch", dir);
     return;
   }
-  if (Component* controller = ComponentNamed(target, kAttackTriggerClass)) CallOperation(*controller, "Flinch", dir);
+  if (auto* controller = target.GetComponent<AttackTriggerC>()) controller->Flinch(dir);
   // An ally whose companion AI is switched off takes no push.
   if (target.CompareTag("Ally"))
-    if (Component* ally = ComponentNamed(target, kAllyAiClass); ally && !ally->enabled()) return;
+    if (auto* ally = target.GetComponent<AllyAi>(); ally && !ally->enabled()) return;
   target.SendMessage("Flinch", dir);
 }
 

@@ -9,7 +9,7 @@
 #include "game/combat/attack_trigger.h"
 #include "game/combat/bullet_status.h"
 #include "game/combat/status.h"
-#include "game/util/lookup.h"
+#include "game/util/coming_links.h"
 
 namespace tf::game {
 
@@ -91,14 +91,12 @@ void SpawnPetC::RetireOldPet(GameObject& old) {
 }
 
 void SpawnPetC::TellMaster(GameObject& pet, GameObject& summoner) {
-  Component* ai = ComponentNamed(pet, kAllyAiClass);
+  AllyAi* ai = pet.GetComponent<AllyAi>();
   if (!ai) {
-    log::Warning("SpawnPetC: companion '" + pet.name() + "' has no " + std::string(kAllyAiClass) +
-                 "; it has no master to serve");
+    log::Warning("SpawnPetC: companion '" + pet.name() + "' has no companion AI; it has no master to serve");
     return;
   }
-  if (!PointFieldAt(*ai, "master", summoner))
-    log::Warning("SpawnPetC: " + std::string(kAllyAiClass) + " of '" + pet.name() + "' has no object field 'master'");
+  ai->ServeMaster(summoner);
 }
 
 }  // namespace tf::game

@@ -15,9 +15,6 @@ namespace tf::game {
 class SpawnPetC : public Component {
   TF_COMPONENT(SpawnPetC, Component)
  public:
-  /// The companion AI class whose `master` the summoner becomes.
-  static constexpr std::string_view kAllyAiClass = "AIfriendC";
-
   /// The companion's template.
   TemplateRef petPrefab;
   /// Height above the hit object at which the companion appears.

@@ -8,8 +8,12 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/creatures/ai_set.h"
+#include "game/creatures/follow_player.h"
+#include "game/creatures/patrolling_ai.h"
+#include "game/quest/game_play.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
+#include "game/util/coming_links.h"
 #include "game/util/ui_glue.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/popuptext/popup_text.h"
@@ -21,22 +25,7 @@ TF_REGISTER_COMPONENT(StatusC);
 
 namespace {
 
-// Components that arrive with later work are looked up by class name, so each step that drives
-// one starts working as soon as its class is registered; until then the lookups find nothing.
-constexpr std::string_view kPatrolClass = "PatrollingAiC";
-constexpr std::string_view kFollowPlayerClass = "FollowPlayer";
-constexpr std::string_view kMinimapMarkerClass = "MinimapMarker";
-constexpr std::string_view kHealthBarPanelClass = "HealthBarPanel";
-constexpr std::string_view kGamePlayClass = "GamePlay";
-
 constexpr Color kGreen{0, 1, 0, 1};
-
-const TypeInfo* ClassNamed(std::string_view name) { return TypeRegistry::Get().Find(name); }
-
-Component* OnObject(const GameObject& object, std::string_view className) {
-  const TypeInfo* type = ClassNamed(className);
-  return type ? object.GetComponent(*type) : nullptr;
-}
 
 void Disable(Component* c) {
   if (c) c->SetEnabled(false);
@@ -45,12 +34,10 @@ void Disable(Component* c) {
 // The minimap marker of a character sits among its children; it is hidden when one exists on
 // the character's tree (below or above it).
 void HideMinimapMarker(const GameObject& object, bool searchChildren) {
-  const TypeInfo* type = ClassNamed(kMinimapMarkerClass);
-  if (!type) return;
-  const bool present = object.GetComponentInParent(*type) != nullptr ||
-                       (searchChildren && object.GetComponentInChildren(*type, true) != nullptr);
+  const bool present = object.GetComponentInParent<MapMarker>() != nullptr ||
+                       (searchChildren && object.GetComponentInChildren<MapMarker>(true) != nullptr);
   if (!present) return;
-  if (Component* marker = object.GetComponentInChildren(*type, false)) marker->gameObject().SetActive(false);
+  if (MapMarker* marker = object.GetComponentInChildren<MapMarker>(false)) marker->gameObject().SetActive(false);
 }
 
 }  // namespace
@@ -109,7 +96,7 @@ void StatusC::Describe(ClassBuilder<StatusC>& b) {
 void StatusC::Start() {
   CalculateStatus();
   Quest = QuestManager::ins(world());
-  if (const TypeInfo* gamePlay = ClassNamed(kGamePlayClass)) manager = world().FindObjectOfType(*gamePlay, false);
+  manager = world().FindObjectOfType<GamePlay>();
   player = world().FindWithTag("Player");
 }
 
@@ -240,10 +227,8 @@ void StatusC::Death() {
 void StatusC::DeathOfPlayer(QuestManager* quest) {
   if (quest) SetInteractable(quest->pauseBtn, false);
   touch::TouchInput::SetCursorLock(world(), false);
-  if (Component* panel = OnObject(gameObject(), kHealthBarPanelClass)) {
-    // TODO(health-bar panel): fill 0 and health text "" once the panel exists.
-    (void)panel;
-  }
+  if (PlayerStatusPanel* panel = GetComponent<PlayerStatusPanel>()) panel->ShowDeath();
+  else SayMissingOnce(world(), "PlayerStatusPanel", "StatusC: the player has no status panel; its bars are not drawn");
 }
 
 void StatusC::DeathOfEnemy(QuestManager* quest) {
@@ -254,7 +239,7 @@ void StatusC::DeathOfEnemy(QuestManager* quest) {
     ai->ShowHealthCanvas(false);  // with the audio source on it
   }
   Disable(GetComponent<BoxCollider>());
-  Disable(OnObject(self, kPatrolClass));
+  Disable(GetComponent<PatrollingAiC>());
 
   if (quest) CountKill(*quest);
 
@@ -286,29 +271,30 @@ void StatusC::CountKill(QuestManager& quest) {
   }
   GameObject* content = quest.Quest[kCaptiveQuest].Level.Get();
   if (!content || content->transform().ChildCount() == 0) return;
-  if (Component* follow = OnObject(*content->transform().GetChild(0), kFollowPlayerClass)) follow->SetEnabled(true);
+  if (auto* follow = content->transform().GetChild(0)->GetComponent<FollowPlayer>()) follow->SetEnabled(true);
 }
 
-GameObject* StatusC::PopUpTemplate() const {
-  // TODO(GamePlay): the trigger handler's PopUpsPrefab; null until that class exists.
-  return nullptr;
+GameObject* StatusC::PopUpTemplate() {
+  if (!manager) manager = world().FindObjectOfType<GamePlay>();  // a handler that arrived after this start
+  GamePlay* handler = manager.Get();
+  return handler ? handler->PopUpsPrefab.prototype : nullptr;
 }
 
 void StatusC::ShowPopUp(std::string_view text, const Color& colour) {
   GameObject* templ = PopUpTemplate();
   if (!templ) return;
   GameObject* popup = world().Instantiate(*templ, transform().position(), Quat(1, 0, 0, 0));
-  if (PopupText* label = popup ? popup->GetComponentInChildren<PopupText>(true) : nullptr) {
-    label->text = std::string(text);
-    label->color = colour;
+  if (!popup) return;
+  if (PopupText* label = popup->GetComponentInChildren<PopupText>(true)) {
+    label->SetText(text);
+    label->SetColor(colour);
+  } else {
+    SayMissingOnce(world(), "StatusPopupText", "StatusC: the pop-up template '" + templ->name() + "' has no PopupText");
   }
 }
 
 void StatusC::RefreshExpDisplay() {
-  if (Component* panel = OnObject(gameObject(), kHealthBarPanelClass)) {
-    // TODO(health-bar panel): refresh its experience bar once the panel exists.
-    (void)panel;
-  }
+  if (PlayerStatusPanel* panel = GetComponent<PlayerStatusPanel>()) panel->RefreshExperience();
 }
 
 }  // namespace tf::game

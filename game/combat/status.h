@@ -16,6 +16,7 @@
 
 namespace tf::game {
 
+class GamePlay;
 class QuestManager;
 
 class StatusC : public Component {
@@ -41,7 +42,7 @@ class StatusC : public Component {
   bool immortal = false;
 
   Ref<QuestManager> Quest;  // found at start-up (or at the first death step that needs it)
-  Ref<Component> manager;   // the player-side trigger handler (GamePlay) once that class exists
+  Ref<GamePlay> manager;    // the player-side trigger handler, found at start-up (or at the first pop-up)
   ObjectRef player;         // the object tagged "Player", found at start-up
   ObjectRef mainModel;
 
@@ -89,7 +90,7 @@ class StatusC : public Component {
   void DeathOfPlayer(QuestManager* quest);
   void DeathOfEnemy(QuestManager* quest);
   void CountKill(QuestManager& quest);
-  GameObject* PopUpTemplate() const;
+  GameObject* PopUpTemplate();
   void ShowPopUp(std::string_view text, const Color& colour);
   void RefreshExpDisplay();
 };

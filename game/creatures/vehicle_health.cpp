@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/log.h"
@@ -9,9 +10,11 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "game/creatures/ai_set.h"
+#include "game/creatures/follow_player.h"
+#include "game/creatures/patrolling_ai.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/destroy_object.h"
-#include "game/util/lookup.h"
+#include "game/util/coming_links.h"
 #include "packages/camerashake/camera_shake.h"
 #include "packages/fracture/fracture.h"
 
@@ -20,12 +23,6 @@ namespace tf::game {
 TF_REGISTER_COMPONENT(VehicleHealth);
 
 namespace {
-
-// Components of later work, reached by class name until they exist.
-constexpr std::string_view kAnimatorClass = "Animator";
-constexpr std::string_view kFollowPlayerClass = "FollowPlayer";
-constexpr std::string_view kPatrolClass = "PatrollingAiC";
-constexpr std::string_view kWanderClass = "MyPatrollingAIScript";
 
 constexpr int32_t kCompanionQuestA = 5;   // quest whose companion waits in its level object
 constexpr int32_t kCompanionQuestB = 17;  // quest whose companion waits inside the building
@@ -44,7 +41,7 @@ bool Contains(std::string_view text, std::string_view word) { return text.find(w
 // The character controller and companion follower of the object that waits to follow.
 void WakeFollower(GameObject& follower) {
   Enable(follower.GetComponent<CharacterController>(), true);
-  Enable(ComponentNamed(follower, kFollowPlayerClass), true);
+  Enable(follower.GetComponent<FollowPlayer>(), true);
 }
 
 }  // namespace
@@ -78,7 +75,7 @@ void VehicleHealth::CheckHealth() {
 }
 
 void VehicleHealth::DestroyBuilding(QuestManager* quest) {
-  Enable(ComponentNamed(gameObject(), kAnimatorClass), true);
+  Enable(GetComponent<Animator>(), true);
   Enable(GetComponent<Collider>(), false);
   if (AudioSource* s = source_.Get()) s->Play();
   if (!quest) {
@@ -92,7 +89,7 @@ void VehicleHealth::DestroyBuilding(QuestManager* quest) {
     if (quest->currentQuest == kCompanionQuestA) FreeCompanion(*quest);
     if (quest->currentQuest == kCompanionQuestB) {
       if (transform().ChildCount() > 0) WakeFollower(*transform().GetChild(0));
-    } else if (Component* follow = ComponentNamedInChildren(gameObject(), kFollowPlayerClass, true)) {
+    } else if (FollowPlayer* follow = GetComponentInChildren<FollowPlayer>(true)) {
       Enable(GetComponentInChildren<CharacterController>(true), true);
       follow->SetEnabled(true);
       follow->transform().SetParent(nullptr);
@@ -114,8 +111,8 @@ void VehicleHealth::FreeCompanion(QuestManager& quest) {
 
 void VehicleHealth::DestroyVehicle(QuestManager* quest) {
   Enable(GetComponent<DestroyObjectC>(), true);
-  Enable(ComponentNamed(gameObject(), kWanderClass), false);
-  Enable(ComponentNamed(gameObject(), kPatrolClass), false);
+  Enable(GetComponent<VehicleWander>(), false);
+  Enable(GetComponent<PatrollingAiC>(), false);
   if (quest && quest->MainCam)
     if (auto* shake = quest->MainCam->GetComponent<CameraShake>()) shake->PlayShake();
   if (Contains(gameObject().name(), "Boat")) fracture::Explode(gameObject());

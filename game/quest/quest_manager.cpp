@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mediation.h"
 #include "game/analytics/fb_analytics.h"
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
@@ -21,7 +22,6 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/latest_instance.h"
-#include "game/util/lookup.h"
 #include "game/util/ui_glue.h"
 
 namespace tf::game {
@@ -33,9 +33,8 @@ constexpr float kCompletionPause = 1.5f;
 constexpr float kCloseUpSeconds = 3.0f;
 constexpr double kTypingDelay = 0.01;
 
-// The ad mediation controller is reached by class name until it is part of the build; without it
-// the video request is skipped and nothing is granted.
-constexpr std::string_view kAdsClass = "AdsSequence";
+// The rewarded video placement of the quest's offers; without an ad mediation controller the
+// request is skipped and nothing is granted.
 constexpr int32_t kRewardedSlot = 3;
 constexpr int32_t kAdRevive = 1, kAdDoubleReward = 2, kAdExtraTime = 3;
 constexpr float kPaidReviveShare = 0.7f, kVideoReviveShare = 0.4f;
@@ -527,10 +526,8 @@ void QuestManager::WatchVideoForReviveAndReward(int32_t val) {
   }
   ad = val;
   reward = true;
-  const TypeInfo* adsType = TypeRegistry::Get().Find(kAdsClass);
-  Component* ads = adsType ? world().FindObjectOfType(*adsType, false) : nullptr;
-  if (!ads || !CallOperation(*ads, "ShowRewardedAds", kRewardedSlot))
-    log::Warning("quest: no ad mediation controller; the rewarded video is skipped");
+  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  else log::Warning("quest: no ad mediation controller; the rewarded video is skipped");
 }
 
 void QuestManager::videoWatched() {

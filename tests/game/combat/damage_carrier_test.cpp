@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component_registration.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/bullet_status.h"
 #include "game/creatures/vehicle_health.h"
+#include "game/quest/props_destroyer.h"
 #include "game/quest/quest_manager.h"
+#include "game/util/coming_links.h"
 #include "packages/fracture/fracture_debris.h"
 #include "packages/popuptext/popup_text.h"
 #include "tests/game/combat/hit_fixture.h"
@@ -19,6 +22,31 @@ namespace tf::game {
 namespace {
 
 using test::HitFixture;
+
+// Stand-ins for the classes still to come, and a receiver of the "Flinch" message.
+class EnemyHealthProbe : public EnemyHealthDisplay {
+  TF_COMPONENT(EnemyHealthProbe, EnemyHealthDisplay)
+ public:
+  std::vector<GameObject*> shown;
+  void ShowEnemy(GameObject& enemy) override { shown.push_back(&enemy); }
+};
+TF_REGISTER_COMPONENT(EnemyHealthProbe);
+
+class AllyAiStub : public AllyAi {
+  TF_COMPONENT(AllyAiStub, AllyAi)
+ public:
+  void ServeMaster(GameObject&) override {}
+};
+TF_REGISTER_COMPONENT(AllyAiStub);
+
+class FlinchProbe : public Component {
+  TF_COMPONENT(FlinchProbe, Component)
+ public:
+  int flinches = 0;
+  static void Describe(ClassBuilder<FlinchProbe>& b) { b.Message("Flinch", &FlinchProbe::Flinch); }
+  void Flinch(Vec3) { ++flinches; }
+};
+TF_REGISTER_COMPONENT(FlinchProbe);
 
 class DamageCarrierTest : public HitFixture {
  protected:
@@ -197,6 +225,50 @@ TEST_F(DamageCarrierTest, EnemyCarrierFlinchesThePlayerWithAPushDirection) {
   EXPECT_FALSE(logs.Contains("Flinch", LogLevel::Error));
 }
 
+TEST_F(DamageCarrierTest, AnEnemyHitIsShownOnTheShootersEnemyHealthDisplay) {
+  GameObject* shooter = Make("Shooter");
+  auto* display = shooter->AddComponent<EnemyHealthProbe>();
+  StatusC* enemy = Character("Shark", "Enemy", 100, {0, 0, 0.2f});
+  BulletStatusC* c = Carrier("Player", Vec3(0), shooter);
+  ObjectRef hit(&c->gameObject());
+  Step();
+  EXPECT_EQ(display->shown, std::vector<GameObject*>{&enemy->gameObject()});
+
+  // A shooter without one: the hit lands, and the missing display is said once, not per hit.
+  GameObject* bare = Make("Bare");
+  for (int i = 0; i < 2; ++i) {
+    BulletStatusC* next = Carrier("Player", Vec3(0), bare);
+    next->totalDamage = 10;
+    Step();
+  }
+  const auto said = std::count_if(logs.Lines().begin(), logs.Lines().end(), [](const LogLine& l) {
+    return l.text.find("no enemy health display") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1);
+  EXPECT_LT(enemy->health, 100);
+}
+
+TEST_F(DamageCarrierTest, AnAllyWhoseCompanionAiIsOffTakesNoPush) {
+  struct Case {
+    bool hasAi;
+    bool aiOn;
+    int flinches;
+  };
+  for (const Case k : {Case{false, false, 1}, Case{true, true, 1}, Case{true, false, 0}}) {
+    SCOPED_TRACE(std::string(k.hasAi ? "AI " : "no AI ") + (k.aiOn ? "on" : "off"));
+    Fresh();
+    StatusC* ally = Character("Pup", "Ally", 100, {0, 0, 0.4f});
+    auto* probe = ally->gameObject().AddComponent<FlinchProbe>();
+    if (k.hasAi) ally->gameObject().AddComponent<AllyAiStub>()->SetEnabled(k.aiOn);
+    BulletStatusC* c = Carrier("Enemy");
+    c->totalDamage = 5;
+    c->flinch = true;
+    Step();
+    EXPECT_EQ(ally->health, 95);
+    EXPECT_EQ(probe->flinches, k.flinches);
+  }
+}
+
 TEST_F(DamageCarrierTest, MineReRollsWithNoAttackAndSwitchesTheColliderOffForAWhile) {
   StatusC* player = Character("Player", "Player", 1000);
   BulletStatusC* mine = Carrier("Mine");
@@ -287,6 +359,21 @@ TEST_F(DamageCarrierTest, PropIsMadeDynamicAndBrokenIntoFallingPieces) {
   EXPECT_LT(pieces[0]->transform().position().y, 0.5f);  // they fall
   StepSeconds(3.1);
   EXPECT_TRUE(world().FindObjectsOfType<FractureDebris>().empty());
+}
+
+TEST_F(DamageCarrierTest, APropWithADestroyerPaysItsGain) {
+  GameObject* crate = Structure("Crate", "Untagged", true, {0, 0, 0.3f});
+  crate->SetTag("Props");
+  auto* destroyer = crate->AddComponent<PropsDestroyer>();
+  destroyer->Gain = 7;
+  destroyer->popUp = popup_;
+  BulletStatusC* c = Carrier();
+  ObjectRef hit(&c->gameObject());
+  Step();
+  EXPECT_TRUE(!hit);
+  const auto popups = Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0]->text, "+7");
 }
 
 TEST_F(DamageCarrierTest, MagicHitOnStaticSceneryPaysTwoToNine) {

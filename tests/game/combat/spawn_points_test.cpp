@@ -19,6 +19,7 @@
 #include "game/combat/spawn_player.h"
 #include "game/combat/status.h"
 #include "game/shell/settings_keys.h"
+#include "game/util/coming_links.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::game {
@@ -37,6 +38,19 @@ class PetMasterProbe : public Component {
   }
 };
 TF_REGISTER_COMPONENT(PetMasterProbe);
+
+// Stands in for the companion AI: records whom it was told to serve.
+class AllyAiProbe : public AllyAi {
+  TF_COMPONENT(AllyAiProbe, AllyAi)
+ public:
+  ObjectRef master;
+  int told = 0;
+  void ServeMaster(GameObject& m) override {
+    master = &m;
+    ++told;
+  }
+};
+TF_REGISTER_COMPONENT(AllyAiProbe);
 
 namespace {
 
@@ -232,36 +246,24 @@ TEST_F(SummonTest, ASecondSummonKillsTheFirstThroughItsDeathStep) {
   EXPECT_EQ(LiveTagged("Ally"), 1);
 }
 
-// Names the objects a reference field points at (to read one back through its declaration).
-class NameOnly final : public WriteContext {
- public:
-  std::string PathOf(const GameObject* object) const override { return object ? object->name() : ""; }
-};
+TEST_F(SummonTest, TheCompanionAiIsToldItsMaster) {
+  // Without a companion AI the companion still comes, and the missing AI is said once.
+  Summon({4, 1, 2}, summoner);
+  Step();
+  EXPECT_TRUE(attack->pet);
+  EXPECT_EQ(Warnings("has no companion AI"), 1);
 
-TEST_F(SummonTest, TheCompanionAiIsToldItsMasterByName) {
-  const TypeInfo* ally = TypeRegistry::Get().Find(SpawnPetC::kAllyAiClass);
-  if (!ally) {
-    // Not part of the build yet: the companion comes, and the missing AI is said once.
-    Summon({4, 1, 2}, summoner);
-    Step();
-    EXPECT_TRUE(attack->pet);
-    EXPECT_EQ(Warnings("has no " + std::string(SpawnPetC::kAllyAiClass)), 1);
-    return;
-  }
-  TemplateRef withAi{"pup_ai",
-                     scenes().AddTemplateFromString("pup_ai", R"({"object": {"name": "Pup", "tag": "Ally",
-    "components": [{"type": "StatusC", "maxHealth": 50, "health": 50}, {"type": ")" +
-                                                                  std::string(SpawnPetC::kAllyAiClass) + R"("}]}})")};
+  TemplateRef withAi{"pup_ai", scenes().AddTemplateFromString("pup_ai", R"({"object": {"name": "Pup", "tag": "Ally",
+    "components": [{"type": "StatusC", "maxHealth": 50, "health": 50}, {"type": "AllyAiProbe"}]}})")};
   GameObject* hit = Summon({4, 1, 2}, summoner);
   hit->GetComponent<SpawnPetC>()->petPrefab = withAi;
   Step();
   ASSERT_TRUE(attack->pet);
-  Component* ai = attack->pet->GetComponent(*ally);
+  auto* ai = attack->pet->GetComponent<AllyAiProbe>();
   ASSERT_NE(ai, nullptr);
-  const FieldDesc* master = ally->FindField("master");
-  ASSERT_NE(master, nullptr);
-  EXPECT_EQ(master->access->Write(static_cast<const Component*>(ai), NameOnly()), Json("Summoner"));
-  EXPECT_EQ(Warnings("SpawnPetC"), 0);
+  EXPECT_EQ(ai->master.Get(), summoner);
+  EXPECT_EQ(ai->told, 1);
+  EXPECT_EQ(Warnings("has no companion AI"), 1) << "the second companion has one";
 }
 
 TEST_F(SummonTest, AFieldIsPointedAtTheMasterByItsName) {

@@ -11,6 +11,8 @@
 #include "engine/physics/primitive_colliders.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
+#include "game/creatures/patrolling_ai.h"
+#include "game/util/coming_links.h"
 #include "game/quest/quest_manager.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/touchcontrols/touch_input.h"
@@ -27,6 +29,12 @@ class DeathListener : public Component {
   static void Describe(ClassBuilder<DeathListener>& b) { b.Message("Sink", &DeathListener::Sink); }
 };
 TF_REGISTER_COMPONENT(DeathListener);
+
+// Stands in for the minimap marker still to come.
+class MarkerStandIn : public MapMarker {
+  TF_COMPONENT(MarkerStandIn, MapMarker)
+};
+TF_REGISTER_COMPONENT(MarkerStandIn);
 
 namespace {
 
@@ -130,6 +138,19 @@ TEST_F(StatusDeathTest, EnemyDeathWithoutQuestControllerIsLoggedAndSafe) {
   EXPECT_FALSE(box->enabled()) << "the body no longer blocks";
   EXPECT_TRUE(logs.Contains("without a quest controller", LogLevel::Warning));
   Step(3);
+}
+
+TEST_F(StatusDeathTest, AnEnemysDeathHidesItsMinimapMarkerAndStopsItsPatrol) {
+  StatusC* s = MakeEnemy("Shark");
+  GameObject* mark = Make("Mark", &s->gameObject());
+  mark->AddComponent<MarkerStandIn>();
+  PatrollingAiC* patrol = s->gameObject().AddComponent<PatrollingAiC>();
+  Step();
+  ASSERT_TRUE(mark->activeSelf());
+  s->OnDamage(30, Elementala::Normal);
+  EXPECT_TRUE(s->dead);
+  EXPECT_FALSE(mark->activeSelf());
+  EXPECT_FALSE(patrol->enabled());
 }
 
 TEST_F(StatusDeathTest, DeathBodyReplacesTheCharacter) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/platform/settings_store.h"
 #include "game/combat/status.h"
+#include "game/quest/game_play.h"
+#include "packages/popuptext/popup_text.h"
 #include "game/shell/settings_keys.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -131,6 +136,95 @@ TEST_F(StatusGrowthTest, LevelUpWithoutStoreStillLevels) {
   EXPECT_EQ(s->level, 2);
   EXPECT_EQ(s->exp, 0);
   EXPECT_TRUE(logs.Contains("no store", LogLevel::Warning));
+}
+
+// Experience pop-ups come from the player-side trigger handler's template; they live long enough
+// here that every one shown is still there to read.
+class StatusPopUpTest : public StatusGrowthTest {
+ protected:
+  void SetUp() override {
+    popUp = {"exp_popup", scenes().AddTemplateFromString("exp_popup", R"({"object": {
+        "name": "ExpPopup", "children": [{"name": "Label", "components": [{"type": "PopupText", "duration": 60}]}]}})")};
+    ASSERT_TRUE(popUp);
+    handler = MakeHandler();
+  }
+  GamePlay* MakeHandler() {
+    GamePlay* h = Make("Handler")->AddComponent<GamePlay>();
+    h->PopUpsPrefab = popUp;
+    return h;
+  }
+
+  struct Shown {
+    std::string text;
+    Color colour;
+    Vec3 at;
+  };
+  std::vector<Shown> PopUps() {
+    std::vector<Shown> out;
+    for (Component* c : world().AllOfType(PopupText::StaticType())) {
+      if (c->IsDestroyRequested() || c->gameObject().IsPrototype()) continue;
+      auto* label = static_cast<PopupText*>(c);
+      out.push_back({label->text, label->color, label->transform().position()});
+    }
+    return out;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const Shown& p : PopUps()) out.push_back(p.text);
+    return out;
+  }
+
+  TemplateRef popUp;
+  GamePlay* handler = nullptr;
+};
+
+TEST_F(StatusPopUpTest, AGainOfExperienceShowsItsAmountInGreenAtTheCharacter) {
+  StatusC* s = MakeCharacter();
+  s->transform().SetPosition({3, 4, 5});
+  s->gainEXP(40);
+  const std::vector<Shown> shown = PopUps();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "40");
+  EXPECT_EQ(shown[0].colour, Color(0, 1, 0, 1));
+  EXPECT_EQ(shown[0].at, Vec3(3, 4, 5));
+  EXPECT_EQ(s->level, 1) << "below the bar: no level-up pop-ups follow";
+  StepSeconds(6);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"40"});
+}
+
+TEST_F(StatusPopUpTest, ALevelUpShowsItsThreePopUpsOneAfterAnother) {
+  StatusC* s = MakeCharacter();
+  s->gainEXP(100);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"100"}) << "the level-up pop-ups wait their turn";
+  StepSeconds(1.6);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"100", "Level Up +1"}));
+  StepSeconds(3.2);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"100", "Level Up +1", "Health +5", "Stamina +2"}));
+  EXPECT_EQ(s->level, 2);
+}
+
+TEST_F(StatusPopUpTest, AHandlerThatArrivesAfterTheCharacterIsStillUsed) {
+  world().Destroy(&handler->gameObject());
+  Step();
+  StatusC* s = MakeCharacter();
+  EXPECT_FALSE(s->manager);
+  s->gainEXP(10);
+  EXPECT_TRUE(Texts().empty()) << "no handler, no pop-up";
+  MakeHandler();
+  Step();
+  s->gainEXP(20);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"20"});
+  EXPECT_EQ(s->exp, 30);
+}
+
+TEST_F(StatusPopUpTest, AHandlerWithoutATemplateShowsNothingButTheGainCounts) {
+  handler->PopUpsPrefab = {};
+  StatusC* s = MakeCharacter();
+  s->gainEXP(100);
+  StepSeconds(5);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(s->level, 2);
+  EXPECT_EQ(s->exp, 0);
 }
 
 TEST_F(StatusGrowthTest, LoadsFromSceneJson) {

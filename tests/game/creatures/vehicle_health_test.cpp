@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component_registration.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/creatures/ai_set.h"
+#include "game/creatures/follow_player.h"
+#include "game/creatures/patrolling_ai.h"
+#include "game/util/coming_links.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/destroy_object.h"
@@ -15,6 +19,13 @@
 #include "tests/support/world_fixture.h"
 
 namespace tf::game {
+
+// Stands in for the vehicle roaming still to come.
+class WanderStandIn : public VehicleWander {
+  TF_COMPONENT(WanderStandIn, VehicleWander)
+};
+TF_REGISTER_COMPONENT(WanderStandIn);
+
 namespace {
 
 class VehicleHealthTest : public test::WorldFixture {
@@ -126,6 +137,45 @@ TEST_F(VehicleHealthTest, RescueQuestBuildingFreesItsFirstChild) {
   EXPECT_TRUE(controller->enabled());
   Step();
   EXPECT_FALSE(marker);
+}
+
+TEST_F(VehicleHealthTest, AWreckedVehicleStopsRoamingAndPatrolling) {
+  VehicleHealth* h = Target("Car", "Vehicle", false);
+  auto* wander = h->gameObject().AddComponent<WanderStandIn>();
+  auto* patrol = h->gameObject().AddComponent<PatrollingAiC>();
+  Step();
+  ASSERT_TRUE(wander->enabled() && patrol->enabled());
+  h->Health = 0;
+  h->CheckHealth();
+  EXPECT_FALSE(wander->enabled());
+  EXPECT_FALSE(patrol->enabled());
+}
+
+TEST_F(VehicleHealthTest, ABuildingStartsItsAnimatorAndARescueWakesTheCompanionsFollower) {
+  struct Case {
+    int quest;
+    bool childFollows;  // the companion is the building's child (else the quest level's first)
+  };
+  for (const Case k : {Case{17, true}, Case{5, false}}) {
+    SCOPED_TRACE(k.quest);
+    ResetWorld();
+    SetUp();
+    quest->currentQuest = k.quest;
+    VehicleHealth* h = Target("Cage", "Building", true);
+    auto* animator = h->gameObject().AddComponent<Animator>();
+    animator->SetEnabled(false);
+    GameObject* level = Make("Level");
+    quest->Quest[5].Level = level;
+    GameObject* companion = Make("Companion", k.childFollows ? &h->gameObject() : level);
+    auto* follow = companion->AddComponent<FollowPlayer>();
+    follow->SetEnabled(false);
+    Step();
+    h->Health = 0;
+    h->CheckHealth();
+    EXPECT_TRUE(animator->enabled());
+    EXPECT_TRUE(follow->enabled());
+    EXPECT_EQ(quest->objectDestroyed, 1);
+  }
 }
 
 TEST_F(VehicleHealthTest, OtherTagsMarkThemselvesAndReportNothing) {

@@ -11,6 +11,8 @@
 #include "engine/platform/open_url.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/core/component_registration.h"
+#include "game/ads/ad_mediation.h"
 #include "game/ads/rewarded_event.h"
 #include "game/quest/quest_open_close.h"
 #include "tests/game/quest/quest_fixture.h"
@@ -287,6 +289,31 @@ TEST_F(QuestHud, AVideoRequestWithoutAMediationControllerGrantsNothingUntilItCom
   Step(30);
   EXPECT_TRUE(Shown("UI/Revive")) << "the offer stays while no video completes";
   EXPECT_EQ(Player().health, 0);
+}
+
+// Stands in for the ad mediation controller: records the placement asked for and completes the
+// video at once.
+class InstantAds : public AdMediation {
+  TF_COMPONENT(InstantAds, AdMediation)
+ public:
+  std::vector<int32_t> slots;
+  void ShowRewardedAds(int32_t slot) override {
+    slots.push_back(slot);
+    RewardedVideoEvent::Of(world()).Raise();
+  }
+};
+TF_REGISTER_COMPONENT(InstantAds);
+
+TEST_F(QuestHud, AVideoRequestGoesToTheMediationControllerAndItsCompletionRevives) {
+  DieInQuest();
+  Player().health = 0;
+  auto* ads = Make("Ads")->AddComponent<InstantAds>();
+  quest->WatchVideoForReviveAndReward(1);
+  EXPECT_EQ(ads->slots, std::vector<int32_t>{3});
+  EXPECT_FALSE(logs.Contains("no ad mediation controller"));
+  EXPECT_FALSE(quest->reward);
+  EXPECT_GT(Player().health, 0);
+  EXPECT_FALSE(Shown("UI/Revive"));
 }
 
 TEST_F(QuestHud, ACompletedVideoSomeoneElseAskedForGrantsNoQuestReward) {

@@ -1,0 +1,61 @@
+#pragma once
+// The roles of classes the game does not have yet. Callers reach them through these bases (found
+// with GetComponent<T>() / FindObjectOfType<T>() like any class); the coming class derives from its
+// role, so the compiler shows every call site when it arrives. Until an object carries one, the
+// caller skips its step and says so once per world (SayMissingOnce).
+
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace tf {
+class World;
+}  // namespace tf
+
+namespace tf::game {
+
+/// The companion AI of a summoned ally (to come: AIfriendC). An ally whose AI is switched off
+/// takes no push from hits.
+class AllyAi : public Component {
+  TF_COMPONENT(AllyAi, Component)
+ public:
+  /// The summoner the companion follows and fights for from now on.
+  virtual void ServeMaster(GameObject& master) = 0;
+};
+
+/// The attacker's display of the enemy it last hit (to come: ShowEnemyHealth).
+class EnemyHealthDisplay : public Component {
+  TF_COMPONENT(EnemyHealthDisplay, Component)
+ public:
+  virtual void ShowEnemy(GameObject& enemy) = 0;
+};
+
+/// The player's health and experience bars (to come: HealthBarPanel).
+class PlayerStatusPanel : public Component {
+  TF_COMPONENT(PlayerStatusPanel, Component)
+ public:
+  /// Empties the health bar and its text.
+  virtual void ShowDeath() = 0;
+  /// Redraws the experience bar from the character's status.
+  virtual void RefreshExperience() = 0;
+};
+
+/// A character's marker on the minimap (to come: MinimapMarker); its object is hidden when the
+/// character dies or is switched off.
+class MapMarker : public Component {
+  TF_COMPONENT(MapMarker, Component)
+ protected:
+  MapMarker() = default;
+};
+
+/// The free roaming of a vehicle (to come: MyPatrollingAIScript); switched off when it is wrecked.
+class VehicleWander : public Component {
+  TF_COMPONENT(VehicleWander, Component)
+ protected:
+  VehicleWander() = default;
+};
+
+/// Logs `message` the first time `what` is missing in `world`; later calls say nothing.
+void SayMissingOnce(World& world, std::string_view what, std::string_view message);
+
+}  // namespace tf::game
