@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/demo_behaviours.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sdl_audio_device.h"
 #include "engine/core/game_object.h"
@@ -49,6 +50,7 @@ int CheckContent(const Options& options) {
   World world(options.seed);
   SceneLoader loader(world, ContentRoot(options));
   world.SetSceneSource(&loader);
+  for (std::string_view demo : kEngineDemoScenes) loader.AddUnlistedScene(std::string(demo));
   const int errors = loader.CheckAll();
   std::printf("content check: %zu scenes, %d error%s\n", loader.sceneNames().size(), errors, errors == 1 ? "" : "s");
   return errors == 0 ? 0 : 1;
@@ -211,8 +213,12 @@ int Run(const Options& options) {
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
     InstallPointerRouting(world);
+    // The engine demos are no part of the game's scene list; the one asked for joins it.
+    if (!options.engineDemo.empty()) loader.AddUnlistedScene(options.engineDemo);
     if (!loader.LoadSceneList()) return 1;
-    std::string first = options.scene.empty() ? loader.NameAt(0) : options.scene;
+    std::string first = !options.engineDemo.empty() ? options.engineDemo
+                        : options.scene.empty()     ? loader.NameAt(0)
+                                                    : options.scene;
     const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
     if (level > 0) {
       // The level grid's progress manager outlives its scene and records the stars of a won

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "app/demo_behaviours.h"
+
 namespace tf::app {
 
 static_assert(kRefusedOptionExitCode == static_cast<int>(CLI::ExitCodes::ValidationError));
@@ -38,8 +40,8 @@ std::string Number(double value) {
   return text;
 }
 
-void AddWholeNumber(CLI::App& cli, const std::string& name, int& target, int least, const std::string& help) {
-  cli.add_option_function<std::string>(
+CLI::Option* AddWholeNumber(CLI::App& cli, const std::string& name, int& target, int least, const std::string& help) {
+  return cli.add_option_function<std::string>(
          name,
          [name, &target, least](const std::string& text) {
            long long n = 0;
@@ -53,9 +55,9 @@ void AddWholeNumber(CLI::App& cli, const std::string& name, int& target, int lea
       ->type_name("N");
 }
 
-void AddText(CLI::App& cli, const std::string& name, std::string& target, const std::string& typeName,
-             const std::string& help) {
-  cli.add_option_function<std::string>(
+CLI::Option* AddText(CLI::App& cli, const std::string& name, std::string& target, const std::string& typeName,
+                     const std::string& help) {
+  return cli.add_option_function<std::string>(
          name,
          [name, &target](const std::string& text) {
            if (text.empty()) Refuse(name + " must not be empty");
@@ -73,8 +75,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
     return "tidefang: " + std::string(e.what()) + "\nRun with --help for more information.\n";
   });
   cli.add_flag("--headless", options.headless, "Run without a window, sound or input devices");
-  AddWholeNumber(cli, "--level", options.level, 1, "Choose this level (1 to the number of levels) and start at its quest");
-  AddText(cli, "--scene", options.scene, "NAME", "Start at this scene instead of the first one");
+  CLI::Option* level = AddWholeNumber(cli, "--level", options.level, 1,
+                                      "Choose this level (1 to the number of levels) and start at its quest");
+  CLI::Option* scene = AddText(cli, "--scene", options.scene, "NAME", "Start at this scene instead of the first one");
+
+  std::string demoNames;
+  for (std::string_view name : kEngineDemoScenes) demoNames += (demoNames.empty() ? "" : ", ") + std::string(name);
+  cli.add_option_function<std::string>(
+         "--engine-demo",
+         [&options, demoNames](const std::string& text) {
+           for (std::string_view name : kEngineDemoScenes)
+             if (text == name) {
+               options.engineDemo = text;
+               return;
+             }
+           Refuse("--engine-demo must be one of " + demoNames);
+         },
+         "Start at one of the engine's own demo scenes (" + demoNames + ") instead of the game")
+      ->type_name("NAME")
+      ->excludes(level)
+      ->excludes(scene);
   AddWholeNumber(cli, "--frames", options.frames, 0, "Stop after this many frames");
 
   const std::string fixedDtRule =
@@ -100,7 +120,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   AddText(cli, "--data-dir", options.dataDir, "DIR", "Folder for settings and saves (default: XDG data home)");
   AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
   AddText(cli, "--screenshot", options.screenshot, "FILE", "Save the last frame of a windowed run as this PNG file");
-  cli.add_flag("--autoplay", options.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins");
+  cli.add_flag("--autoplay", options.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins")
+      ->excludes("--engine-demo");
   cli.add_option_function<std::string>(
          "--autoplay-seconds",
          [&options](const std::string& text) {

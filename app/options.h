@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   bool checkContent = false;
   std::string scene;       // first scene; empty: the first in the scene list
+  std::string engineDemo;  // one of the engine's demo scenes (kEngineDemoScenes) instead of the game
   int frames = -1;         // stop after this many frames; -1: run until quit
   float fixedDt = 0;       // frame time of a headless run (and the physics step); 0: 1/60 s
   uint64_t seed = 1;

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/assert.h"
+
 namespace tf {
 
 class GameObject;
@@ -21,6 +23,7 @@ struct LifeToken {
   static LifeToken* Make(void* target) { return new LifeToken{target, 1}; }
   void Retain() { ++refs; }
   void Release() {
+    TF_ASSERT(refs > 0, "a life token released more often than it was retained");
     if (--refs == 0) delete this;
   }
 };

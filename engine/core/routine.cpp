@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -119,6 +120,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
+  TF_ASSERT(!s.running && !s.dead && s.resumeAt, "routine " + std::to_string(s.id) + " resumed while running, dead or with no suspended frame");
   s.wait = WaitKind::None;
   s.until = nullptr;
   s.running = true;
@@ -129,6 +131,7 @@ void RoutineScheduler::Resume(RoutineState& s) {
 
 void RoutineScheduler::Unlink(RoutineState& s) {
   if (!s.owner) return;
+  TF_ASSERT(s.prevOfOwner || s.owner->firstRoutine_ == &s, "routine " + std::to_string(s.id) + " is missing from its owner's list");
   if (s.prevOfOwner) s.prevOfOwner->nextOfOwner = s.nextOfOwner;
   else s.owner->firstRoutine_ = s.nextOfOwner;
   if (s.nextOfOwner) s.nextOfOwner->prevOfOwner = s.prevOfOwner;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
+#include "engine/core/type_info.h"
 
 namespace tf {
 
@@ -36,6 +38,7 @@ void TimerList::Run(double now) {
         t.next += t.interval;
       } else {
         t.dead = true;
+        TF_ASSERT(t.owner->timerCount_ > 0, "timer count of '" + t.owner->Type().name + "' went below zero");
         --t.owner->timerCount_;
         needsCompaction_ = true;
       }

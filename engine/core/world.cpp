@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/assert.h"
 #include "engine/core/codecs.h"
 #include "engine/core/log.h"
 
@@ -206,11 +207,14 @@ void World::RegisterComponent(Component& c) {
 void World::UnregisterComponent(Component& c) {
   for (const TypeInfo* t = &c.Type(); t && t->depth > 0; t = t->base) {
     const size_t idx = static_cast<size_t>(TypeIndexOf(*t));
+    TF_ASSERT(idx < byType_.size(), "component '" + c.Type().name + "' unregistered before any of its kind was registered");
     if (idx >= byType_.size()) continue;
     // A component is listed once; lists are in creation order and scenes are torn down in that
     // order, so the search usually stops at the front (std::erase would scan the whole list).
     auto& list = byType_[idx];
-    if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) list.erase(it);
+    auto it = std::find(list.begin(), list.end(), &c);
+    TF_ASSERT(it != list.end(), "component '" + c.Type().name + "' is missing from the list of " + t->name);
+    if (it != list.end()) list.erase(it);
   }
 }
 
@@ -309,7 +313,9 @@ World::PerFrameList& World::ListFor(uint32_t hook) {
     case kHookUpdate: return updateList_;
     case kHookFixedUpdate: return fixedList_;
     case kHookLateUpdate: return lateList_;
-    default: return guiList_;
+    default:
+      TF_ASSERT(hook == kHookOnGUI, "no per-frame list for hook bits " + std::to_string(hook));
+      return guiList_;
   }
 }
 

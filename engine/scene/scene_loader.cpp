@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/codecs.h"
 #include "engine/core/content_limits.h"
 #include "engine/core/log.h"
@@ -318,6 +319,8 @@ bool SceneLoader::LoadSceneList() {
              "' is not a plain scene name (no folders, \"..\", '\\' or NUL)");
     else sceneNames_.push_back(n.get<std::string>());
   }
+  for (const std::string& name : unlistedScenes_)
+    if (IndexOf(name) < 0) sceneNames_.push_back(name);
   return true;
 }
 
@@ -329,6 +332,14 @@ int SceneLoader::IndexOf(std::string_view name) const {
 
 std::string SceneLoader::NameAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < sceneNames_.size() ? sceneNames_[static_cast<size_t>(index)] : "";
+}
+
+void SceneLoader::AddUnlistedScene(const std::string& name) {
+  // Names come from code, not from files, so a bad one is a programmer error.
+  TF_ASSERT(IsPlainContentName(name), "unlisted scene '" + name + "' is not a plain scene name");
+  if (std::find(unlistedScenes_.begin(), unlistedScenes_.end(), name) == unlistedScenes_.end())
+    unlistedScenes_.push_back(name);
+  if (IndexOf(name) < 0) sceneNames_.push_back(name);
 }
 
 void SceneLoader::AddSceneFromString(const std::string& name, const std::string& jsonText) {

@@ -45,6 +45,9 @@ class SceneLoader final : public SceneSource {
   std::vector<GameObject*> LoadFromString(const std::string& jsonText, const std::string& label);
   /// Adds a scene given as JSON text to the end of the scene list (tests and generated content).
   void AddSceneFromString(const std::string& name, const std::string& jsonText);
+  /// Lists scenes/NAME.json after the scenes of scenes.json, which leaves it out (the engine's own
+  /// demos); it stays listed when the list is read again, so CheckAll covers it too.
+  void AddUnlistedScene(const std::string& name);
   /// Registers a template from JSON text under `name` (tests and generated content).
   GameObject* AddTemplateFromString(const std::string& name, const std::string& jsonText);
 
@@ -78,6 +81,7 @@ class SceneLoader final : public SceneSource {
   World& world_;
   std::filesystem::path root_;
   std::vector<std::string> sceneNames_;
+  std::vector<std::string> unlistedScenes_;  // appended to the list on every read
   std::unordered_map<std::string, GameObject*> templates_;  // null: the file is broken
   std::unordered_map<std::string, TreeSize> templateSizes_;
   std::unordered_map<std::string, std::string> inlineScenes_;

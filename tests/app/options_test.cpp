@@ -87,6 +87,9 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
       {{"--content-dir", ""}, "--content-dir must not be empty"},
       {{"--scene", ""}, "--scene must not be empty"},
       {{"--screenshot", ""}, "--screenshot must not be empty"},
+      {{"--engine-demo", "GamePlay"}, "--engine-demo must be one of Demo, Showcase"},
+      {{"--engine-demo", "demo"}, "--engine-demo must be one of Demo, Showcase"},
+      {{"--engine-demo", ""}, "--engine-demo must be one of Demo, Showcase"},
   };
   for (const Refusal& c : cases) {
     std::string shown;
@@ -107,12 +110,19 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(missing.code.value_or(0), 0) << missingValue;
     EXPECT_NE(missing.err.find("required"), std::string::npos) << missing.err;
   }
+  // An engine demo is not the game, so the game's ways in do not combine with it.
+  for (const char* gameOption : {"--level=2", "--scene=GamePlay", "--autoplay"}) {
+    const Parsed both = Parse({"--engine-demo", "Demo", gameOption});
+    EXPECT_NE(both.code.value_or(0), 0) << gameOption;
+    EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
+  }
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
-  for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S"})
+  for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S",
+                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -140,6 +150,7 @@ TEST(CommandLine, AcceptedValuesAreStored) {
        [](const Options& o) {
          return o.dataDir == "saves" && o.contentDir == "c" && o.scene == "MainMenu" && o.screenshot == "s.png";
        }},
+      {{"--engine-demo", "Showcase"}, [](const Options& o) { return o.engineDemo == "Showcase" && o.scene.empty(); }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };

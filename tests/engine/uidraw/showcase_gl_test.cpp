@@ -47,6 +47,7 @@ class ShowcaseGl : public GlWindowTest {
     loader_ = std::make_unique<SceneLoader>(*world_, DefaultContentRoot());
     world_->SetSceneSource(loader_.get());
     world_->State<TextureLibrary>().SetContentRoot(DefaultContentRoot());
+    loader_->AddUnlistedScene("Showcase");  // an engine demo, outside the game's scene list
     ASSERT_TRUE(loader_->LoadSceneList());
     ASSERT_TRUE(world_->LoadSceneNow("Showcase"));
     ASSERT_TRUE(loader_->errors().empty()) << loader_->errors().front().text;
