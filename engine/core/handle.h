@@ -24,8 +24,11 @@ struct LifeToken {
   void Retain() { ++refs; }
   void Release() {
     TF_ASSERT(refs > 0, "a life token released more often than it was retained");
-    if (--refs == 0) delete this;
+    if (--refs == 0) Free(this);
   }
+  // Out of line: with the deletion in view, GCC 12 at -O3 takes later reads of an emptied handle
+  // for uses after free (-Wuse-after-free).
+  static void Free(LifeToken* token);
 };
 
 namespace detail {
