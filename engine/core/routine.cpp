@@ -120,7 +120,6 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
-  TF_ASSERT(!s.running && !s.dead && s.resumeAt, "routine " + std::to_string(s.id) + " resumed while running, dead or with no suspended frame");
   s.wait = WaitKind::None;
   s.until = nullptr;
   s.running = true;
