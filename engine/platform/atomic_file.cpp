@@ -66,6 +66,23 @@ std::string AtomicTempPrefix(const std::filesystem::path& target) {
   return prefix;
 }
 
+std::vector<std::string> RemoveAtomicLeftovers(std::initializer_list<std::filesystem::path> targets) {
+  std::vector<std::string> removed;
+  for (const std::filesystem::path& target : targets) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = AtomicTempPrefix(target);
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      std::error_code rm;
+      if (name.rfind(prefix, 0) == 0 && std::filesystem::remove(it->path(), rm)) removed.push_back(std::move(name));
+    }
+  }
+  return removed;
+}
+
 FileStatus WriteFileAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                            const AtomicWriteHook& hook) {
   FileStatus st;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,5 +69,8 @@ FileStatus RenameFileDurably(const std::filesystem::path& from, const std::files
 
 /// Prefix of the temporary files WriteFileAtomic leaves behind if the process dies mid-write.
 std::string AtomicTempPrefix(const std::filesystem::path& target);
+/// Removes the temporary files that writes of any of `targets` killed half-way left in their
+/// folders; returns the names removed.
+std::vector<std::string> RemoveAtomicLeftovers(std::initializer_list<std::filesystem::path> targets);
 
 }  // namespace tf

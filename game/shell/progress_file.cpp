@@ -156,20 +156,8 @@ FileStatus SaveProgressFile(const std::filesystem::path& file, const LevelData& 
 }
 
 void RemoveStaleProgressTemporaries(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string prefixes[] = {AtomicTempPrefix(file), AtomicTempPrefix(ProgressBackupPath(file))};
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    for (const std::string& prefix : prefixes) {
-      if (name.rfind(prefix, 0) != 0) continue;
-      std::error_code rm;
-      if (std::filesystem::remove(it->path(), rm)) log::Info("removed an unfinished progress save '" + name + "'");
-      break;
-    }
-  }
+  for (const std::string& name : RemoveAtomicLeftovers({file, ProgressBackupPath(file)}))
+    log::Info("removed an unfinished progress save '" + name + "'");
 }
 
 }  // namespace tf::game

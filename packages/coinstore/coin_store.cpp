@@ -194,12 +194,9 @@ void CoinStore::ReadJournal() {
   // The database may still hold ids of adds an earlier run cleared from the journal.
   forgetIdsDue_ = true;
 
-  std::error_code ec;
   // Temporary files of a journal write cut short by a killed process.
-  const std::string tempPrefix = AtomicTempPrefix(journal_);
-  const fs::path folder = journal_.parent_path().empty() ? fs::path(".") : journal_.parent_path();
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-    if (e.path().filename().string().rfind(tempPrefix, 0) == 0) fs::remove(e.path(), ec);
+  RemoveAtomicLeftovers({journal_});
+  std::error_code ec;
 
   if (!fs::exists(fs::symlink_status(journal_, ec))) return;
   bool truncated = false;
@@ -498,13 +495,16 @@ bool CoinStore::ApplyPending() {
   }
   for (const PendingAdd& add : pending_) {
     if (rc != SQLITE_DONE) break;
-    Statement record(db_, kRecordId);
-    if ((rc = record.rc()) != SQLITE_OK) break;
-    sqlite3_bind_int64(record.get(), 1, static_cast<std::int64_t>(add.id));
-    if ((rc = sqlite3_step(record.get())) != SQLITE_DONE) break;
-    if (sqlite3_changes(db_) == 0) {
-      ++skipped;  // committed before, its journal line not yet cleared
-      continue;
+    // Only an add the journal lists can come back from it, so only those leave their id.
+    if (journalIds_.count(add.id)) {
+      Statement record(db_, kRecordId);
+      if ((rc = record.rc()) != SQLITE_OK) break;
+      sqlite3_bind_int64(record.get(), 1, static_cast<std::int64_t>(add.id));
+      if ((rc = sqlite3_step(record.get())) != SQLITE_DONE) break;
+      if (sqlite3_changes(db_) == 0) {
+        ++skipped;  // committed before, its journal line not yet cleared
+        continue;
+      }
     }
     std::int64_t& balance = balances[add.currency];
     std::int64_t sum = 0;

@@ -187,18 +187,23 @@ static void BM_InstantiateTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateTemplate);
 
-static void BM_LoadScene1000(benchmark::State& state) {
-  std::string objects;
-  for (int i = 0; i < 1000; ++i) {
-    objects += std::string(i ? "," : "") + R"({"name": "Obj)" + std::to_string(i) + R"(", "position": [1, 2, 3], "tag": "Props", "components": [{"type": "Target", "speed": 2.5, "other": "Obj0"}]})";
-  }
-  const std::string scene = R"({"objects": [)" + objects + "]}";
+// Builds, wires, activates and tears down `scene` in a fresh world per iteration.
+static void LoadEachIteration(benchmark::State& state, const std::string& scene) {
   for (auto _ : state) {
     World world;
     SceneLoader loader(world, ".");
     loader.LoadFromString(scene, "bench");
     benchmark::DoNotOptimize(world.ObjectCount());
   }
+}
+
+static void BM_LoadScene1000(benchmark::State& state) {
+  std::string objects;
+  for (int i = 0; i < 1000; ++i) {
+    objects += std::string(i ? "," : "") + R"({"name": "Obj)" + std::to_string(i) + R"(", "position": [1, 2, 3], "tag": "Props", "components": [{"type": "Target", "speed": 2.5, "other": "Obj0"}]})";
+  }
+  const std::string scene = R"({"objects": [)" + objects + "]}";
+  LoadEachIteration(state, scene);
 }
 BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
 
@@ -217,12 +222,7 @@ static void BM_LoadScene10000ByDepth(benchmark::State& state) {
   std::string objects;
   for (int c = 0; c < chains; ++c) objects += (c ? "," : "") + chain;
   const std::string scene = R"({"objects": [)" + objects + "]}";
-  for (auto _ : state) {
-    World world;
-    SceneLoader loader(world, ".");
-    loader.LoadFromString(scene, "bench");
-    benchmark::DoNotOptimize(world.ObjectCount());
-  }
+  LoadEachIteration(state, scene);
   state.counters["objects"] = chains * levels;
 }
 BENCHMARK(BM_LoadScene10000ByDepth)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

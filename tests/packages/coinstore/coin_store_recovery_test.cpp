@@ -289,6 +289,32 @@ TEST_F(CoinStoreRecovery, CloseAppliesWaitingAdds) {
 
 // No database file can exist here at all, nor a journal: rewards are still shown and kept for
 // the rest of the run; spends are refused.
+// Ids are kept only for adds the journal listed: a store that never needed its journal records
+// none, and once a journaled add is in and the journal is gone, its id is forgotten at the next start.
+TEST_F(CoinStoreRecovery, OnlyJournaledAddsLeaveAnId) {
+  auto ids = [&] { return test::SqlValue(File(), "SELECT count(*) FROM journal_applied").value_or("?"); };
+  {
+    CoinStore store;
+    ASSERT_TRUE(store.Open(File()));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(store.AddFunds("coins", 10));
+  }
+  EXPECT_EQ(ids(), "0");
+  test::WriteFileBytes(Journal(), EncodeCoinJournal({{91, "coins", 25}}));
+  {
+    CoinStore store;
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_EQ(store.GetFunds("coins"), 75);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Journal()));
+  {
+    CoinStore store;
+    ASSERT_TRUE(store.Open(File()));
+    ASSERT_TRUE(store.AddFunds("coins", 1));
+    EXPECT_EQ(store.GetFunds("coins"), 76);
+  }
+  EXPECT_EQ(ids(), "0") << "the journal no longer lists it, so its id is forgotten";
+}
+
 TEST_F(CoinStoreRecovery, UnopenableFolderKeepsRewardsInMemoryAndRefusesSpends) {
   test::WriteFileBytes(dir_ / "plain-file", "x");
   log::Capture logs;
