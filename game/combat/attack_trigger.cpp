@@ -25,8 +25,8 @@
 #include "game/combat/player_mecanim_animation.h"
 #include "game/combat/status.h"
 #include "game/creatures/global_condition.h"
-#include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
+#include "game/util/quest_progress.h"
 #include "game/util/ui_glue.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/camerashake/camera_shake.h"
@@ -165,8 +165,8 @@ void AttackTriggerC::Start() {
     log::Warning("AttackTriggerC '" + self.name() + "': no StatusC on the player; hits carry attack 0");
   }
   self.SetTag("Player");
-  QM = QuestManager::ins(world());
-  if (!QM) QM = world().FindObjectOfType<QuestManager>(true);
+  QM = QuestProgress::Of(world());
+  if (!QM) QM = world().FindObjectOfType<QuestProgress>(true);
 
   if (!Maincam) {
     if (MaincamPrefab)
@@ -369,11 +369,7 @@ void AttackTriggerC::MagicAttack(int32_t id) {
   const int32_t n = settings.Get(keys::AttackCount);
   if (n <= 0) {
     SetShown(watchVideoPnl, true);
-    if (QuestManager* quest = QM.Get()) {
-      SetShown(quest->GameBtns, false);
-      SetShown(quest->mapPnl, false);
-      quest->TagPlayer(false);
-    }
+    if (QuestProgress* quest = QM.Get()) quest->ShowPlayControls(false);
     PauseTimer(true);
     return;
   }
@@ -385,8 +381,8 @@ void AttackTriggerC::MagicAttack(int32_t id) {
 
 Routine AttackTriggerC::attackDisabler(int32_t id) {
   if (id != 0) co_return;
-  QuestManager* quest = QM.Get();
-  Ref<Button> button = quest ? quest->EnergyBallAttackBtn : Ref<Button>();
+  QuestProgress* quest = QM.Get();
+  Ref<Button> button = quest ? quest->SpecialAttackButton() : nullptr;
   if (!button) co_return;
   button->SetInteractable(false);
   Ref<Image> fill = button->gameObject().GetComponent<Image>();
@@ -417,11 +413,7 @@ void AttackTriggerC::watchVideoReward() {
   Settings settings = Settings::Of(world());
   settings.Set(keys::AttackCount, settings.Get(kAttackCountOrNone) + kVideoRewardAttacks);
   SetShown(watchVideoPnl, false);
-  if (QuestManager* quest = QM.Get()) {
-    SetShown(quest->GameBtns, true);
-    SetShown(quest->mapPnl, true);
-    quest->TagPlayer(true);
-  }
+  if (QuestProgress* quest = QM.Get()) quest->ShowPlayControls(true);
   PauseTimer(false);
   UpdateAttacksLeft();
 }
@@ -439,7 +431,7 @@ void AttackTriggerC::OnRewardedVideoCompleted() {
 }
 
 void AttackTriggerC::PauseTimer(bool val) {
-  if (QuestManager* quest = QM.Get()) quest->pauseTime = val;
+  if (QuestProgress* quest = QM.Get()) quest->PauseCountdown(val);
 }
 
 // --- Hit reaction ------------------------------------------------------------------------------
@@ -450,8 +442,8 @@ void AttackTriggerC::Flinch(Vec3 /*dir*/) {
   SetMotorControl(false);
   if (gameObject().activeInHierarchy()) StartRoutine(KnockBack());
   if (IsSet(hurt)) PlayClipNow(hurt, -1, false);
-  if (QuestManager* quest = QM.Get(); quest && quest->MainCam)
-    if (auto* shake = quest->MainCam->GetComponent<CameraShake>()) shake->PlayShake();
+  if (QuestProgress* quest = QM.Get(); quest && quest->GameCamera())
+    if (auto* shake = quest->GameCamera()->GetComponent<CameraShake>()) shake->PlayShake();
   SetMotorControl(true);
 }
 

@@ -24,7 +24,7 @@ namespace tf::game {
 
 class ARPGcameraC;
 class BulletStatusC;
-class QuestManager;
+class QuestProgress;
 class StatusC;
 
 class AttackTriggerC : public Component {
@@ -47,7 +47,7 @@ class AttackTriggerC : public Component {
 
   // Scene data and state, in the order the scene author sees them.
   ObjectRef mainModel;  // the model whose legacy animation plays the clips; own object by default
-  Ref<QuestManager> QM;
+  Ref<QuestProgress> QM;
   ObjectRef attackPoint;      // where hit objects appear and which way they face
   ObjectRef cameraZoomPoint;  // camera target when aiming is not Normal
   TemplateRef attackPrefab;   // the melee hit object

@@ -11,13 +11,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/combat/attack_trigger.h"
+#include "game/combat/props_destroyer.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/vehicle_health.h"
-#include "game/quest/props_destroyer.h"
-#include "game/quest/quest_manager.h"
 #include "game/util/coming_links.h"
 #include "game/util/my_sound_manager.h"
+#include "game/util/quest_progress.h"
 #include "packages/camerashake/camera_shake.h"
 #include "packages/fracture/fracture.h"
 #include "packages/popuptext/popup_text.h"
@@ -83,7 +83,7 @@ void BulletStatusC::Setting(int32_t str, int32_t mag, std::string_view tag, Game
 
 void BulletStatusC::Start() {
   variance = std::clamp(variance, 1, 100);
-  Quest = QuestManager::ins(world());
+  Quest = QuestProgress::Of(world());
   if (CastEffect) Spawn(CastEffect, transform().position(), TemplateRotation(CastEffect));
 }
 
@@ -131,7 +131,7 @@ void BulletStatusC::HitScenery(Collider& other) {
     Spawn(BurnEffect, transform().position(), TemplateRotation(BurnEffect));
     const int32_t r = world().random().Range(kSceneryScoreMin, kSceneryScoreMaxExcluded);
     ShowPopup(transform().position(), transform().rotation(), "+" + std::to_string(r), &kGreen);
-    if (QuestManager* quest = Quest.Get()) quest->currentScore += r;
+    if (QuestProgress* quest = Quest.Get()) quest->AddScore(r);
   }
 
   if (Contains(target.name(), "Spawner") || Contains(target.name(), "SoundManager"))
@@ -187,7 +187,7 @@ void BulletStatusC::DamageStructure(GameObject& target, bool building) {
   const int32_t d = world().random().Range(damage, damageMax);
   health->Health -= d;
   ShowPopup(transform().position(), transform().rotation(), "-" + std::to_string(d), &kRed);
-  if (QuestManager* quest = Quest.Get()) quest->currentScore += d;
+  if (QuestProgress* quest = Quest.Get()) quest->AddScore(d);
   if (building) ShakeCamera();
   PlayImpactSound(target.tag());
   health->CheckHealth();
@@ -309,9 +309,10 @@ void BulletStatusC::PlayImpactSound(const std::string& name) {
 }
 
 void BulletStatusC::ShakeCamera() {
-  QuestManager* quest = Quest.Get();
-  if (!quest || !quest->MainCam) return;
-  if (auto* shake = quest->MainCam->GetComponent<CameraShake>()) shake->PlayShake();
+  QuestProgress* quest = Quest.Get();
+  GameObject* camera = quest ? quest->GameCamera() : nullptr;
+  if (!camera) return;
+  if (auto* shake = camera->GetComponent<CameraShake>()) shake->PlayShake();
 }
 
 void BulletStatusC::RemoveSelf() {

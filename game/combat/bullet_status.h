@@ -23,7 +23,7 @@ namespace tf::game {
 /// Which attack value and which defence a hit uses.
 enum class AtkType : int32_t { Physic = 0, Magic = 1 };
 
-class QuestManager;
+class QuestProgress;
 class StatusC;
 
 class BulletStatusC : public Component {
@@ -45,7 +45,7 @@ class BulletStatusC : public Component {
   std::string popDamage;
   AtkType AttackType = AtkType::Physic;
   Elementala element = Elementala::Normal;
-  Ref<QuestManager> Quest;
+  Ref<QuestProgress> Quest;
   int32_t drainHp = 0;  // percent of the dealt damage returned to the shooter as health
 
   static void Describe(ClassBuilder<BulletStatusC>& b);

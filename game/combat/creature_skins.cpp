@@ -1,7 +1,6 @@
 #include "game/combat/creature_skins.h"
 
 #include "engine/core/component_registration.h"
-#include "game/quest/quest_manager.h"
 
 namespace tf::game {
 
@@ -15,16 +14,6 @@ void CreatureSkins::Describe(ClassBuilder<CreatureSkins>& b) {
       .Field("BikiniTextures", &CreatureSkins::BikiniTextures)
       .Field("Hats", &CreatureSkins::Hats)
       .Field("Glasses", &CreatureSkins::Glasses);
-}
-
-void CreatureSkins::CopyTo(QuestManager& quest) const {
-  quest.PlayerSkin = PlayerSkin;
-  quest.BikiniSkin = BikiniSkin;
-  quest.PlayerTextures = PlayerTextures;
-  quest.HairTextures = HairTextures;
-  quest.BikiniTextures = BikiniTextures;
-  quest.Hats = Hats;
-  quest.Glasses = Glasses;
 }
 
 }  // namespace tf::game

@@ -1,9 +1,8 @@
 #pragma once
 // The wardrobe a playable creature template brings along: its skin mesh (material 0 body,
 // material 1 hair), its costume mesh (material 0), three or more skins as texture recipes, and
-// its hidden hats and glasses. The gameplay scene copies these into the quest controller's
-// dressing lists (QuestManager::PlayerSkin, BikiniSkin, PlayerTextures, HairTextures,
-// BikiniTextures, Hats, Glasses) when it places the creature.
+// its hidden hats and glasses. The quest controller takes these into its dressing lists of the
+// same names when it places the creature.
 
 #include <vector>
 
@@ -12,8 +11,6 @@
 #include "engine/core/reflect.h"
 
 namespace tf::game {
-
-class QuestManager;
 
 class CreatureSkins : public Component {
   TF_COMPONENT(CreatureSkins, Component)
@@ -24,9 +21,6 @@ class CreatureSkins : public Component {
   std::vector<ObjectRef> Hats, Glasses;
 
   static void Describe(ClassBuilder<CreatureSkins>& b);
-
-  /// Hands the wardrobe to the quest controller's dressing fields.
-  void CopyTo(QuestManager& quest) const;
 };
 
 }  // namespace tf::game

@@ -10,10 +10,9 @@
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
-#include "game/quest/game_play.h"
-#include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/coming_links.h"
+#include "game/util/quest_progress.h"
 #include "game/util/ui_glue.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/popuptext/popup_text.h"
@@ -95,8 +94,8 @@ void StatusC::Describe(ClassBuilder<StatusC>& b) {
 
 void StatusC::Start() {
   CalculateStatus();
-  Quest = QuestManager::ins(world());
-  manager = world().FindObjectOfType<GamePlay>();
+  Quest = QuestProgress::Of(world());
+  manager = world().FindObjectOfType<PlayerQuestTrigger>();
   player = world().FindWithTag("Player");
 }
 
@@ -195,8 +194,8 @@ Routine StatusC::LevelUp(int32_t remainingEXP) {
   RefreshExpDisplay();
 }
 
-QuestManager* StatusC::QuestController() {
-  if (!Quest) Quest = QuestManager::ins(world());
+QuestProgress* StatusC::QuestController() {
+  if (!Quest) Quest = QuestProgress::Of(world());
   return Quest.Get();
 }
 
@@ -204,7 +203,7 @@ void StatusC::Death() {
   GameObject& self = gameObject();
   if (!sendMsgWhenDead.empty()) self.SendMessage(sendMsgWhenDead);
 
-  QuestManager* quest = QuestController();
+  QuestProgress* quest = QuestController();
   const bool isPlayer = self.CompareTag("Player");
   if (isPlayer) DeathOfPlayer(quest);
   else if (self.CompareTag("Enemy")) DeathOfEnemy(quest);
@@ -213,7 +212,7 @@ void StatusC::Death() {
   // player would otherwise die without the offer or the failure screen ever showing.
   if (isPlayer) {
     if (!quest) log::Warning("StatusC: the player died without a quest controller; no failure shown");
-    else if (!quest->isCompleted) quest->QuestFail();
+    else if (!quest->Completed()) quest->QuestFail();
   }
   if (useMecanim) {
     if (Animator* animator = self.GetComponentInChildren<Animator>(true)) animator->SetTrigger("isDead");
@@ -224,14 +223,14 @@ void StatusC::Death() {
   }
 }
 
-void StatusC::DeathOfPlayer(QuestManager* quest) {
-  if (quest) SetInteractable(quest->pauseBtn, false);
+void StatusC::DeathOfPlayer(QuestProgress* quest) {
+  if (quest) quest->DisablePauseButton();
   touch::TouchInput::SetCursorLock(world(), false);
   if (PlayerStatusPanel* panel = GetComponent<PlayerStatusPanel>()) panel->ShowDeath();
   else SayMissingOnce(world(), "PlayerStatusPanel", "StatusC: the player has no status panel; its bars are not drawn");
 }
 
-void StatusC::DeathOfEnemy(QuestManager* quest) {
+void StatusC::DeathOfEnemy(QuestProgress* quest) {
   GameObject& self = gameObject();
   HideMinimapMarker(self, true);
   if (AIsetC* ai = GetComponent<AIsetC>()) {
@@ -253,31 +252,31 @@ void StatusC::DeathOfEnemy(QuestManager* quest) {
     SetEnabled(false);
     return;
   }
-  quest->currentScore += world().random().Range(75, 150);
+  quest->AddScore(world().random().Range(75, 150));
   quest->GainExp(world().random().Range(40, 120));
   SetEnabled(false);
   quest->CheckQuestProgress();
 }
 
-void StatusC::CountKill(QuestManager& quest) {
+void StatusC::CountKill(QuestProgress& quest) {
   if (!quest.CountKill(gameObject().name())) return;
   // In the captive quest every spider killed sets the captive (the quest content's first child)
   // following the player.
   constexpr int kCaptiveQuest = 7;
-  if (quest.currentQuest != kCaptiveQuest) return;
-  if (quest.Quest.size() <= static_cast<size_t>(kCaptiveQuest)) {
+  if (quest.RunningQuest() != kCaptiveQuest) return;
+  if (quest.QuestCount() <= kCaptiveQuest) {
     log::Warning("StatusC: the quest table has no captive quest entry");
     return;
   }
-  GameObject* content = quest.Quest[kCaptiveQuest].Level.Get();
+  GameObject* content = quest.QuestContent(kCaptiveQuest);
   if (!content || content->transform().ChildCount() == 0) return;
   if (auto* follow = content->transform().GetChild(0)->GetComponent<FollowPlayer>()) follow->SetEnabled(true);
 }
 
 GameObject* StatusC::PopUpTemplate() {
-  if (!manager) manager = world().FindObjectOfType<GamePlay>();  // a handler that arrived after this start
-  GamePlay* handler = manager.Get();
-  return handler ? handler->PopUpsPrefab.prototype : nullptr;
+  if (!manager) manager = world().FindObjectOfType<PlayerQuestTrigger>();  // a handler that arrived after this start
+  PlayerQuestTrigger* handler = manager.Get();
+  return handler ? handler->ExperiencePopUp() : nullptr;
 }
 
 void StatusC::ShowPopUp(std::string_view text, const Color& colour) {

@@ -16,8 +16,8 @@
 
 namespace tf::game {
 
-class GamePlay;
-class QuestManager;
+class PlayerQuestTrigger;
+class QuestProgress;
 
 class StatusC : public Component {
   TF_COMPONENT(StatusC, Component)
@@ -41,8 +41,8 @@ class StatusC : public Component {
   bool dead = false;
   bool immortal = false;
 
-  Ref<QuestManager> Quest;  // found at start-up (or at the first death step that needs it)
-  Ref<GamePlay> manager;    // the player-side trigger handler, found at start-up (or at the first pop-up)
+  Ref<QuestProgress> Quest;          // found at start-up (or at the first death step that needs it)
+  Ref<PlayerQuestTrigger> manager;  // the player-side trigger handler, found at start-up (or at the first pop-up)
   ObjectRef player;         // the object tagged "Player", found at start-up
   ObjectRef mainModel;
 
@@ -86,10 +86,10 @@ class StatusC : public Component {
  private:
   std::string TakeHit(int32_t amount, Elementala element, int32_t defence, bool magic);
   int32_t Effectiveness(Elementala element) const;
-  QuestManager* QuestController();
-  void DeathOfPlayer(QuestManager* quest);
-  void DeathOfEnemy(QuestManager* quest);
-  void CountKill(QuestManager& quest);
+  QuestProgress* QuestController();
+  void DeathOfPlayer(QuestProgress* quest);
+  void DeathOfEnemy(QuestProgress* quest);
+  void CountKill(QuestProgress& quest);
   GameObject* PopUpTemplate();
   void ShowPopUp(std::string_view text, const Color& colour);
   void RefreshExpDisplay();

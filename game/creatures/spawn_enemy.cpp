@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/primitive_colliders.h"
-#include "game/quest/quest_manager.h"
+#include "game/util/quest_progress.h"
 
 namespace tf::game {
 
@@ -31,7 +31,7 @@ void spawnEnemy::Describe(ClassBuilder<spawnEnemy>& b) {
 }
 
 void spawnEnemy::Start() {
-  quest_ = QuestManager::ins(world());
+  quest_ = QuestProgress::Of(world());
   stopEnemy(world()) = false;
   const std::string me = "spawnEnemy '" + gameObject().name() + "': ";
   if (enemy.empty() || spawnPoints.empty()) {
@@ -60,9 +60,9 @@ void spawnEnemy::Spawn() {
   GameObject* made = world().Instantiate(templ, point->transform().position(), point->transform().rotation(), &gameObject());
   if (!made) return;  // the engine reported the missing template
   ++count;
-  if (const QuestManager* quest = quest_.Get(); quest && made->CompareTag("insect")) {
+  if (const QuestProgress* quest = quest_.Get(); quest && made->CompareTag("insect")) {
     for (int32_t q : kInsectQuests)
-      if (quest->currentQuest == q)
+      if (quest->RunningQuest() == q)
         if (auto* capsule = made->GetComponentInChildren<CapsuleCollider>()) capsule->SetEnabled(true);
   }
   if (count == SpawnLimit) stopEnemy(world()) = true;

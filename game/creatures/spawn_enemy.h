@@ -12,7 +12,7 @@
 
 namespace tf::game {
 
-class QuestManager;
+class QuestProgress;
 
 class spawnEnemy : public Component {
   TF_COMPONENT(spawnEnemy, Component)
@@ -41,7 +41,7 @@ class spawnEnemy : public Component {
   void Spawn();
 
  private:
-  Ref<QuestManager> quest_;
+  Ref<QuestProgress> quest_;
 };
 
 }  // namespace tf::game

@@ -10,8 +10,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/terrain_collider.h"
-#include "game/quest/quest_manager.h"
 #include "game/util/latest_instance.h"
+#include "game/util/quest_progress.h"
 
 namespace tf::game {
 
@@ -80,18 +80,19 @@ void SpawnSystem::ResolveTemplates() {
     return;
   }
   // An empty list takes the level's fish, unless the quest list is finished outside free mode.
-  QuestManager* quest = QuestManager::ins(world());
+  QuestProgress* quest = QuestProgress::Of(world());
   if (!quest) {
     log::Warning("SpawnSystem '" + gameObject().name() + "': no creature templates and no quest controller; nothing spawns");
     return;
   }
-  const bool questRunning = quest->currentQuest >= 0 && static_cast<size_t>(quest->currentQuest) < quest->Quest.size();
-  if (!questRunning && !quest->isFreeModeActive) {
-    log::Warning("SpawnSystem '" + gameObject().name() + "': no quest at index " + std::to_string(quest->currentQuest) +
+  const int32_t running = quest->RunningQuest();
+  const bool questRunning = running >= 0 && running < quest->QuestCount();
+  if (!questRunning && !quest->InFreeMode()) {
+    log::Warning("SpawnSystem '" + gameObject().name() + "': no quest at index " + std::to_string(running) +
                  " and no free mode; nothing spawns");
     return;
   }
-  for (const ObjectRef& fish : quest->Fishes) {
+  for (const ObjectRef& fish : quest->SchoolFish()) {
     GameObject* o = fish.Get();
     if (!o) log::Warning("SpawnSystem '" + gameObject().name() + "': an entry of the quest controller's fish list is empty");
     // Only a template prototype lives as long as the world, so only it goes into a TemplateRef;

@@ -12,9 +12,9 @@
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
-#include "game/quest/quest_manager.h"
-#include "game/util/destroy_object.h"
 #include "game/util/coming_links.h"
+#include "game/util/destroy_object.h"
+#include "game/util/quest_progress.h"
 #include "packages/camerashake/camera_shake.h"
 #include "packages/fracture/fracture.h"
 
@@ -54,7 +54,7 @@ void VehicleHealth::Describe(ClassBuilder<VehicleHealth>& b) {
 }
 
 void VehicleHealth::Start() {
-  QM = QuestManager::ins(world());
+  QM = QuestProgress::Of(world());
   maxHealth_ = Health;
   if (GameObject* marker = PointingTarget.Get()) source_ = marker->GetComponent<AudioSource>();
 }
@@ -62,8 +62,8 @@ void VehicleHealth::Start() {
 void VehicleHealth::CheckHealth() {
   if (Health > 0 || temp_) return;
   temp_ = true;
-  if (!QM) QM = QuestManager::ins(world());  // a controller that arrived after this target's start
-  QuestManager* quest = QM.Get();
+  if (!QM) QM = QuestProgress::Of(world());  // a controller that arrived after this target's start
+  QuestProgress* quest = QM.Get();
   if (gameObject().CompareTag("Building")) {
     DestroyBuilding(quest);
   } else if (gameObject().CompareTag("Vehicle")) {
@@ -74,7 +74,7 @@ void VehicleHealth::CheckHealth() {
   if (quest) quest->CheckQuestProgress();
 }
 
-void VehicleHealth::DestroyBuilding(QuestManager* quest) {
+void VehicleHealth::DestroyBuilding(QuestProgress* quest) {
   Enable(GetComponent<Animator>(), true);
   Enable(GetComponent<Collider>(), false);
   if (AudioSource* s = source_.Get()) s->Play();
@@ -83,11 +83,11 @@ void VehicleHealth::DestroyBuilding(QuestManager* quest) {
     return;
   }
   GameObject* marker = PointingTarget.Get();
-  if ((quest->currentQuest == kCompanionQuestB || quest->currentQuest == kCompanionQuestA) && marker &&
-      marker->activeInHierarchy()) {
-    quest->objectDestroyed += 1;
-    if (quest->currentQuest == kCompanionQuestA) FreeCompanion(*quest);
-    if (quest->currentQuest == kCompanionQuestB) {
+  const int32_t running = quest->RunningQuest();
+  if ((running == kCompanionQuestB || running == kCompanionQuestA) && marker && marker->activeInHierarchy()) {
+    quest->CountDestroyed();
+    if (running == kCompanionQuestA) FreeCompanion(*quest);
+    if (running == kCompanionQuestB) {
       if (transform().ChildCount() > 0) WakeFollower(*transform().GetChild(0));
     } else if (FollowPlayer* follow = GetComponentInChildren<FollowPlayer>(true)) {
       Enable(GetComponentInChildren<CharacterController>(true), true);
@@ -97,24 +97,24 @@ void VehicleHealth::DestroyBuilding(QuestManager* quest) {
     if (GameObject* still = PointingTarget.Get()) world().Destroy(still);
   }
   quest->GainExp(kBuildingExp);
-  quest->currentScore += RewardPoints;
+  quest->AddScore(RewardPoints);
 }
 
-void VehicleHealth::FreeCompanion(QuestManager& quest) {
-  if (quest.Quest.size() <= static_cast<size_t>(kCompanionQuestA)) {
+void VehicleHealth::FreeCompanion(QuestProgress& quest) {
+  if (quest.QuestCount() <= kCompanionQuestA) {
     log::Warning("VehicleHealth: the quest table has no entry " + std::to_string(kCompanionQuestA));
     return;
   }
-  GameObject* level = quest.Quest[static_cast<size_t>(kCompanionQuestA)].Level.Get();
+  GameObject* level = quest.QuestContent(kCompanionQuestA);
   if (level && level->transform().ChildCount() > 0) WakeFollower(*level->transform().GetChild(0));
 }
 
-void VehicleHealth::DestroyVehicle(QuestManager* quest) {
+void VehicleHealth::DestroyVehicle(QuestProgress* quest) {
   Enable(GetComponent<DestroyObjectC>(), true);
   Enable(GetComponent<VehicleWander>(), false);
   Enable(GetComponent<PatrollingAiC>(), false);
-  if (quest && quest->MainCam)
-    if (auto* shake = quest->MainCam->GetComponent<CameraShake>()) shake->PlayShake();
+  if (GameObject* camera = quest ? quest->GameCamera() : nullptr)
+    if (auto* shake = camera->GetComponent<CameraShake>()) shake->PlayShake();
   if (Contains(gameObject().name(), "Boat")) fracture::Explode(gameObject());
   if (!quest) {
     log::Warning("VehicleHealth '" + gameObject().name() + "': no quest controller; the vehicle counts nothing");
@@ -122,14 +122,14 @@ void VehicleHealth::DestroyVehicle(QuestManager* quest) {
   }
   GameObject* marker = PointingTarget.Get();
   if (marker && marker->activeInHierarchy()) {
-    quest->objectDestroyed += 1;
+    quest->CountDestroyed();
     world().Destroy(marker);
     for (AIsetC* ai : gameObject().GetComponentsInChildren<AIsetC>(true)) world().Destroy(&ai->gameObject());
-  } else if ((quest->currentQuest == kJetSkiQuestB || quest->currentQuest == kJetSkiQuestA) &&
+  } else if ((quest->RunningQuest() == kJetSkiQuestB || quest->RunningQuest() == kJetSkiQuestA) &&
              Contains(gameObject().name(), "Jet_Ski")) {
-    quest->objectDestroyed += 1;
+    quest->CountDestroyed();
   }
-  quest->currentScore += kVehicleScore;
+  quest->AddScore(kVehicleScore);
   quest->GainExp(world().random().Range(kVehicleExpMin, kVehicleExpMaxExcluded));
 }
 

@@ -14,7 +14,7 @@ class AudioSource;
 
 namespace tf::game {
 
-class QuestManager;
+class QuestProgress;
 
 class VehicleHealth : public Component {
   TF_COMPONENT(VehicleHealth, Component)
@@ -36,13 +36,13 @@ class VehicleHealth : public Component {
   bool destroyed() const { return temp_; }
 
  private:
-  void DestroyBuilding(QuestManager* quest);
-  void DestroyVehicle(QuestManager* quest);
-  void FreeCompanion(QuestManager& quest);
+  void DestroyBuilding(QuestProgress* quest);
+  void DestroyVehicle(QuestProgress* quest);
+  void FreeCompanion(QuestProgress& quest);
 
   int32_t maxHealth_ = 0;
   bool temp_ = false;
-  Ref<QuestManager> QM;
+  Ref<QuestProgress> QM;
   Ref<AudioSource> source_;
 };
 

@@ -10,13 +10,14 @@
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
+#include "game/util/quest_progress.h"
 
 namespace tf::game {
 
 class QuestManager;
 
-class GamePlay : public Component {
-  TF_COMPONENT(GamePlay, Component)
+class GamePlay : public PlayerQuestTrigger {
+  TF_COMPONENT(GamePlay, PlayerQuestTrigger)
  public:
   /// Above this height the player has left the water; at or below kBackInWater it is back in.
   /// Between the two nothing changes, so bobbing at the surface does not flicker.
@@ -53,6 +54,9 @@ class GamePlay : public Component {
   void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
+
+  GameObject* ExperiencePopUp() const override { return PopUpsPrefab.prototype; }
+  ObjectRef CloseUpCamera() const override { return OtherCam; }
 
   /// Shows `obj` for `sec` seconds, then asks the fish school to refill; a meal (eating) also
   /// hides the HUD behind the close-up camera meanwhile and counts when it ends.

@@ -17,11 +17,9 @@
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
-#include "game/quest/game_play.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
-#include "game/util/latest_instance.h"
 #include "game/util/ui_glue.h"
 
 namespace tf::game {
@@ -52,7 +50,11 @@ std::string DecimalText(float v) {
 }
 }  // namespace
 
-QuestManager* QuestManager::ins(World& world) { return LatestInstance<QuestManager>::Get(world); }
+QuestManager* QuestManager::ins(World& world) {
+  // One slot per world: the controller publishes itself as the world's quest progress.
+  QuestProgress* progress = QuestProgress::Of(world);
+  return progress && progress->Type().IsA(StaticType()) ? static_cast<QuestManager*>(progress) : nullptr;
+}
 
 void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
   b.Field("Player", &QuestManager::Player)
@@ -129,8 +131,8 @@ void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
 
 ObjectRef QuestManager::PlayerCloseUpCamera() const {
   const GameObject* player = PlayerObject();
-  const GamePlay* handler = player ? player->GetComponentInChildren<GamePlay>(true) : nullptr;
-  return handler ? handler->OtherCam : ObjectRef();
+  const PlayerQuestTrigger* handler = player ? player->GetComponentInChildren<PlayerQuestTrigger>(true) : nullptr;
+  return handler ? handler->CloseUpCamera() : ObjectRef();
 }
 
 GameObject* QuestManager::PlayerObject() const {
@@ -141,7 +143,7 @@ GameObject* QuestManager::PlayerObject() const {
 // --- Creation ---------------------------------------------------------------------------------
 
 void QuestManager::Awake() {
-  LatestInstance<QuestManager>::Set(world(), this);
+  PublishInWorld();
   SetShown(PlayerCloseUpCamera(), false);
   if (!MainCam) MainCam = world().FindWithTag("MainCamera");
   SetShown(QuestEndPanel, false);
@@ -206,6 +208,16 @@ void QuestManager::deactiveUI() {
   if (pauseBtn) pauseBtn->gameObject().SetActive(false);
 }
 
+void QuestManager::TakeWardrobe(const CreatureSkins& wardrobe) {
+  PlayerSkin = wardrobe.PlayerSkin;
+  BikiniSkin = wardrobe.BikiniSkin;
+  PlayerTextures = wardrobe.PlayerTextures;
+  HairTextures = wardrobe.HairTextures;
+  BikiniTextures = wardrobe.BikiniTextures;
+  Hats = wardrobe.Hats;
+  Glasses = wardrobe.Glasses;
+}
+
 // --- Briefing -------------------------------------------------------------------------------
 
 Routine QuestManager::loadQuest(int) {
@@ -230,7 +242,7 @@ Routine QuestManager::loadQuest(int) {
   // Dress the player in the chosen skin, glasses and hat. A creature template carries its own
   // wardrobe; the scene's lists, when given, take precedence.
   if (player && PlayerTextures.empty() && !PlayerSkin)
-    if (const CreatureSkins* wardrobe = player->GetComponentInChildren<CreatureSkins>(true)) wardrobe->CopyTo(*this);
+    if (const CreatureSkins* wardrobe = player->GetComponentInChildren<CreatureSkins>(true)) TakeWardrobe(*wardrobe);
   const size_t skin = static_cast<size_t>(std::max(0, textureValue));
   if (skin < PlayerTextures.size()) SetMaterialTexture(PlayerSkin, 0, PlayerTextures[skin]);
   if (skin < HairTextures.size()) SetMaterialTexture(PlayerSkin, 1, HairTextures[skin]);
@@ -433,6 +445,21 @@ void QuestManager::saveData() {
 void QuestManager::GainExp(int32_t exp) {
   if (isFreeModeActive && status) status->gainEXP(exp);
 }
+
+GameObject* QuestManager::QuestContent(int32_t quest) const {
+  if (quest < 0 || static_cast<size_t>(quest) >= Quest.size()) return nullptr;
+  return Quest[static_cast<size_t>(quest)].Level.Get();
+}
+
+void QuestManager::ShowPlayControls(bool shown) {
+  SetShown(GameBtns, shown);
+  SetShown(mapPnl, shown);
+  TagPlayer(shown);
+}
+
+void QuestManager::DisablePauseButton() { SetInteractable(pauseBtn, false); }
+
+Button* QuestManager::SpecialAttackButton() const { return EnergyBallAttackBtn.Get(); }
 
 void QuestManager::TagPlayer(bool val) {
   GameObject* player = PlayerObject();

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "game/ads/rewarded_event.h"
 #include "game/quest/quests.h"
+#include "game/util/quest_progress.h"
 
 namespace tf {
 class Text;
@@ -18,12 +19,16 @@ class Button;
 
 namespace tf::game {
 
+class CreatureSkins;
 class StatusC;
 
-class QuestManager : public Component {
-  TF_COMPONENT(QuestManager, Component)
+/// The layers below reach it as their QuestProgress; its own names are the ones content and the
+/// HUD's bindings use.
+class QuestManager : public QuestProgress {
+  TF_COMPONENT(QuestManager, QuestProgress)
  public:
-  /// The controller of the loaded gameplay scene (per world), or null.
+  /// The controller of the loaded gameplay scene (per world), or null (also when the world's
+  /// quest progress is another implementation).
   static QuestManager* ins(World& world);
 
   // Scene data.
@@ -82,17 +87,32 @@ class QuestManager : public Component {
 
   Routine loadQuest(int i);
   void StartGame();
-  void CheckQuestProgress();
+  void CheckQuestProgress() override;
   Routine wait(float x);
   void QuestCompleted();
-  void QuestFail();
+  void QuestFail() override;
   void NextQuest();
   void RetryQuest();
   void saveData();
-  void GainExp(int32_t exp);
+  void GainExp(int32_t exp) override;
   void TagPlayer(bool val);
   /// Counts a kill of an enemy named `name` by the running quest's filter; true when counted.
-  bool CountKill(const std::string& name);
+  bool CountKill(const std::string& name) override;
+
+  // QuestProgress: the layers below read and raise the fields above through these.
+  int32_t RunningQuest() const override { return currentQuest; }
+  int32_t QuestCount() const override { return static_cast<int32_t>(Quest.size()); }
+  GameObject* QuestContent(int32_t quest) const override;
+  bool InFreeMode() const override { return isFreeModeActive; }
+  bool Completed() const override { return isCompleted; }
+  const std::vector<ObjectRef>& SchoolFish() const override { return Fishes; }
+  void CountDestroyed() override { objectDestroyed += 1; }
+  void AddScore(int32_t points) override { currentScore += points; }
+  void PauseCountdown(bool paused) override { pauseTime = paused; }
+  void ShowPlayControls(bool shown) override;
+  void DisablePauseButton() override;
+  GameObject* GameCamera() const override { return MainCam.Get(); }
+  Button* SpecialAttackButton() const override;
 
   // HUD operations (the gameplay scene's buttons).
   /// Opens the pause screen; time freezes once its opening wait has run.
@@ -140,6 +160,8 @@ class QuestManager : public Component {
 
  private:
   void deactiveUI();
+  /// Takes the dressing lists from the wardrobe a creature template brings along.
+  void TakeWardrobe(const CreatureSkins& wardrobe);
   GameObject* PlayerObject() const;
   /// The playing creature's own close-up camera (its trigger handler's), or none.
   ObjectRef PlayerCloseUpCamera() const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/quest/game_play.h"
 #include "tests/game/quest/quest_fixture.h"
+#include "tests/game/util/fake_quest_progress.h"
 
 namespace tf::game::test {
 namespace {
@@ -204,6 +206,30 @@ TEST_F(QuestFlow, GainExpOnlyCountsInFreeMode) {
   const int before = player->exp;
   quest->GainExp(50);
   EXPECT_EQ(player->exp, before);
+}
+
+// The controller is the world's quest progress: the layers below reach it through the port's one
+// slot, and QuestManager::ins answers only while that slot holds a QuestManager.
+TEST_F(QuestFixture, TheControllerPublishesItselfAsTheWorldsQuestProgress) {
+  auto* quest = Make("Quest Controller")->AddComponent<QuestManager>();
+  EXPECT_EQ(QuestProgress::Of(world()), quest);
+  EXPECT_EQ(QuestManager::ins(world()), quest);
+  auto* standIn = Make("Stand-in")->AddComponent<FakeQuestProgress>();
+  EXPECT_EQ(QuestProgress::Of(world()), standIn);
+  EXPECT_EQ(QuestManager::ins(world()), nullptr);
+}
+
+// The player's trigger handler hands out its close-up camera and pop-up template through its role.
+TEST_F(QuestFixture, TheTriggerHandlerIsFoundByItsRole) {
+  GameObject* closeUp = Make("Close-up");
+  auto* handler = Make("Player")->AddComponent<GamePlay>();
+  handler->OtherCam = closeUp;
+  handler->PopUpsPrefab = TemplateRef{"popups", scenes().AddTemplateFromString("popups", R"({"object": {"name": "PopUps"}})")};
+  auto* role = world().FindObjectOfType<PlayerQuestTrigger>();
+  ASSERT_EQ(role, handler);
+  EXPECT_EQ(role->CloseUpCamera().Get(), closeUp);
+  EXPECT_EQ(role->ExperiencePopUp(), handler->PopUpsPrefab.prototype);
+  EXPECT_NE(role->ExperiencePopUp(), nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace tf::game {
 
-class QuestManager;
+class QuestProgress;
 
 class PropsDestroyer : public Component {
   TF_COMPONENT(PropsDestroyer, Component)
@@ -23,7 +23,7 @@ class PropsDestroyer : public Component {
   /// Floating-text template; without it the prop pays nothing.
   TemplateRef popUp;
   ObjectRef Player;
-  Ref<QuestManager> QM;
+  Ref<QuestProgress> QM;
 
   static void Describe(ClassBuilder<PropsDestroyer>& b);
   void Start() override;

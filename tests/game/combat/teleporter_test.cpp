@@ -2,7 +2,7 @@
 // and the next scene loads; a frozen player at a doorway closed to mounts, or anyone else, does
 // nothing.
 
-#include "game/shell/teleporter.h"
+#include "game/combat/teleporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/shell/teleporter.h"
+#include "game/combat/teleporter.h"
 
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"

@@ -1,4 +1,4 @@
-#include "game/quest/props_destroyer.h"
+#include "game/combat/props_destroyer.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/primitive_colliders.h"
-#include "game/quest/quest_manager.h"
+#include "game/util/quest_progress.h"
 #include "packages/popuptext/popup_text.h"
 
 namespace tf::game {
@@ -25,7 +25,7 @@ void PropsDestroyer::Describe(ClassBuilder<PropsDestroyer>& b) {
       .Message("DestroyProp", &PropsDestroyer::DestroyProp);
 }
 
-void PropsDestroyer::Start() { QM = QuestManager::ins(world()); }
+void PropsDestroyer::Start() { QM = QuestProgress::Of(world()); }
 
 void PropsDestroyer::DestroyProp(int32_t explode) { StartRoutine(DestroyNow(explode)); }
 
@@ -33,8 +33,8 @@ Routine PropsDestroyer::DestroyNow(int32_t /*explode*/) {
   gameObject().SetTag("Props");
   if (!Player) Player = world().FindWithTag("Player");
   if (popUp) {
-    if (QuestManager* quest = QM.Get()) {
-      quest->currentScore += Gain;
+    if (QuestProgress* quest = QM.Get()) {
+      quest->AddScore(Gain);
       quest->CheckQuestProgress();
     }
     if (GameObject* shown = world().Instantiate(popUp, transform().position(), transform().rotation()))
