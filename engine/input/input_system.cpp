@@ -52,6 +52,8 @@ InputSystem::InputSystem() {
   for (const char* name : {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
     EnsureAxis(name);
   for (const char* name : {"Fire1", "Fire2", "Fire3", "Jump"}) EnsureButton(name);
+  pendingText_.reserve(kMaxTypedBytes);
+  typedText_.reserve(kMaxTypedBytes);
 }
 
 InputSystem::~InputSystem() {
@@ -94,6 +96,9 @@ void InputSystem::RollDevices() {
   pointer_.pressed = mouse_[0].down;
   pointer_.released = mouse_[0].up;
   pointer_.claimed = false;
+
+  typedText_.assign(pendingText_);
+  pendingText_.clear();
 
   motion_ = pendingMotion_;
   pendingMotion_ = Vec2(0, 0);
@@ -244,6 +249,8 @@ bool InputSystem::GetMouseButton(int b) const { return b >= 0 && b < kMouseButto
 bool InputSystem::GetMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].down; }
 bool InputSystem::GetMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].up; }
 
+std::string_view InputSystem::typedText() const { return typedText_; }
+
 void InputSystem::ClaimContact(int id) {
   for (size_t i = 0; i < contactCount_; ++i)
     if (contacts_[i].id == id) contacts_[i].claimed = true;
@@ -329,6 +336,17 @@ void InputSystem::ReleaseControllerButton(int b) {
 }
 void InputSystem::SetControllerAxis(int axis, float value) {
   if (axis >= 0 && axis < kControllerAxes) padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void InputSystem::TypeText(std::string_view utf8) {
+  size_t room = kMaxTypedBytes - pendingText_.size();
+  if (utf8.size() > room) {
+    // Cut before a continuation byte's lead so no half character is kept.
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    utf8 = utf8.substr(0, cut);
+  }
+  pendingText_.append(utf8);
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {
@@ -440,6 +458,12 @@ void InputSystem::WarnUnknown(std::string_view kind, std::string_view name) cons
 }
 
 void InputSystem::ApplyCursorTo(SDL_Window* window) {
+  if (window && (!textInputApplied_ || textInputWanted_ != appliedTextInput_)) {
+    if (textInputWanted_) SDL_StartTextInput();
+    else SDL_StopTextInput();
+    appliedTextInput_ = textInputWanted_;
+    textInputApplied_ = true;
+  }
   if (cursorApplied_ && cursor_.lockMode == appliedCursor_.lockMode && cursor_.visible == appliedCursor_.visible)
     return;
   ApplyCursor(cursor_, window);

@@ -55,6 +55,7 @@ class InputSystem final : public EngineSystem {
   static constexpr int kMaxFingers = 10;
   static constexpr int kControllerButtons = 32;
   static constexpr int kControllerAxes = 8;
+  static constexpr size_t kMaxTypedBytes = 256;
 
   InputSystem();
   ~InputSystem() override;
@@ -106,6 +107,9 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// UTF-8 text typed since the previous frame (keyboard text and IME commits; Backspace and
+  /// Return stay keys). At most kMaxTypedBytes a frame; more is dropped, whole characters only.
+  std::string_view typedText() const;
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -126,6 +130,8 @@ class InputSystem final : public EngineSystem {
   void ReleaseControllerButton(int sdlButton);
   /// A controller axis in -1..1 (SDL's direction: stick y positive downwards).
   void SetControllerAxis(int sdlAxis, float value);
+  /// Text typed, as SDL_TEXTINPUT delivers it; read through typedText() from the next frame.
+  void TypeText(std::string_view utf8);
   /// Forces an axis to `value` (both smoothed and raw) until cleared.
   void SetAxisOverride(std::string_view axis, float value);
   void ClearAxisOverride(std::string_view axis);
@@ -155,7 +161,11 @@ class InputSystem final : public EngineSystem {
   void SetCursorLock(CursorLockMode mode) { cursor_.lockMode = mode; }
   void SetCursorVisible(bool visible) { cursor_.visible = visible; }
   const CursorState& cursor() const { return cursor_; }
-  /// Hands the cursor state to SDL when it changed since the last call (windowed runs).
+  /// A text field asks for typed text (SDL then starts text input: on-screen keyboards, IMEs).
+  void SetTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
+  bool textInputWanted() const { return textInputWanted_; }
+  /// Hands the cursor state and the text-input wish to SDL when they changed since the last call
+  /// (windowed runs).
   void ApplyCursorTo(SDL_Window* window);
 
  private:
@@ -250,6 +260,12 @@ class InputSystem final : public EngineSystem {
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;
+  bool textInputWanted_ = false;
+  bool textInputApplied_ = false;
+  bool appliedTextInput_ = false;
+  // Both keep kMaxTypedBytes of capacity from the start, so typing never allocates.
+  std::string pendingText_;
+  std::string typedText_;
   mutable std::vector<std::string> warned_;
 };
 
