@@ -8,6 +8,7 @@
 // frames reads "down" for exactly the next frame. Axis smoothing runs on unscaled time.
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct _SDL_GameController;
 namespace tf {
 
 class InputSystem;
+class InputRecorder;
+struct InputEvent;
 
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
@@ -130,6 +133,8 @@ class InputSystem final : public EngineSystem {
   void ReleaseControllerButton(int sdlButton);
   /// A controller axis in -1..1 (SDL's direction: stick y positive downwards).
   void SetControllerAxis(int sdlAxis, float value);
+  /// Lets go of every controller button and centres every axis (a controller went away).
+  void ReleaseControllerInputs();
   /// Text typed, as SDL_TEXTINPUT delivers it; read through typedText() from the next frame.
   void TypeText(std::string_view utf8);
   /// Forces an axis to `value` (both smoothed and raw) until cleared.
@@ -151,6 +156,12 @@ class InputSystem final : public EngineSystem {
   /// Feeders are not owned; remove one before it goes away.
   void AddFeeder(InputFeeder* feeder);
   void RemoveFeeder(InputFeeder* feeder);
+
+  // --- Recording -----------------------------------------------------------------------------
+
+  /// Every input that enters from now on (events, injections, feeds) goes to `recorder` too, with
+  /// the frame it counts in; null stops. Not owned.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
   // --- Bindings and cursor --------------------------------------------------------------------
 
@@ -216,6 +227,7 @@ class InputSystem final : public EngineSystem {
   void FingerUp(int index);
   int FingerSlotFor(long long sdlId, bool allocate);
   Vec2 FromSdlPixels(int x, int y) const;
+  void Record(const InputEvent& event) const;
 
   InputBindings bindings_;
   Vec2 windowSize_{1280, 720};
@@ -257,6 +269,9 @@ class InputSystem final : public EngineSystem {
   std::vector<AxisSum> axisScratch_;
 
   std::vector<InputFeeder*> feeders_;
+  InputRecorder* recorder_ = nullptr;
+  int64_t rolledFrame_ = 0;  // the world frame of the last roll
+  bool feeding_ = false;     // inside the feeders' turn of the roll
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;
