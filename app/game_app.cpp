@@ -12,7 +12,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_recording.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/settings_store.h"
@@ -24,6 +26,8 @@
 #include "engine/render/texture_library.h"
 #include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/ui_dump.h"
+#include "engine/ui/ui_press.h"
 #include "engine/uidraw/ui_draw_system.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/level_manger.h"
@@ -82,9 +86,14 @@ struct Services {
   DataFolder folder;
 };
 
-int RunHeadless(World& world, const Options& options) {
-  const float dt = options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime;
-  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) world.Step(dt);
+float FixedFrameTime(const Options& o) { return o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime; }
+
+int RunHeadless(World& world, const Options& options, const InputReplayer* replay) {
+  const float dt = FixedFrameTime(options);
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    if (replay && replay->done()) break;
+    world.Step(dt);
+  }
   log::Info("headless run ended after " + std::to_string(world.time().frameCount()) + " frames, " +
             std::to_string(world.time().time()) + " s of game time");
   return 0;
@@ -113,7 +122,8 @@ int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot) {
   return bot.outcome() == Outcome::Success ? 0 : 1;
 }
 
-int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window) {
+int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
+                const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
   std::string error;
   auto renderer = GlRenderer::Create(window, &error);
@@ -131,22 +141,26 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0;
   uint64_t last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  // A replay takes no device input (the window keeps its own keys, such as closing) and plays on
+  // out of focus; replays and recordings step at the fixed frame time so they match frame by frame.
+  const bool fixedSteps = options.fixedDt > 0 || replay || !options.record.empty();
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    if (replay && replay->done()) break;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (window.HandleEvent(event)) continue;
-      input.HandleEvent(event);
+      if (!replay) input.HandleEvent(event);
     }
     if (window.quitRequested()) break;
     const PixelSize size = window.drawableSize();
-    input.SetWindowSize(size.width, size.height);
+    if (!replay) input.SetWindowSize(size.width, size.height);  // a replay keeps the recorded size
     input.ApplyCursorTo(window.sdlWindow());
 
     const uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
     last = now;
-    if (options.fixedDt > 0) dt = options.fixedDt;
-    const bool paused = pauseOnFocusLoss && !window.focused();
+    if (fixedSteps) dt = FixedFrameTime(options);
+    const bool paused = !replay && pauseOnFocusLoss && !window.focused();
     audio.SetMuted(paused);
     if (paused) {
       // Out of focus the world stands still; the time scale is left as the game set it.
@@ -168,10 +182,71 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   return 0;
 }
 
+// The recording's start options replace the command line's, so the run starts as the recorded one.
+void UseReplayStart(const ReplayHeader& h, Options& o) {
+  o.seed = h.seed;
+  o.fixedDt = h.fixedDt;
+  o.scene = h.scene;
+  o.engineDemo = h.engineDemo;
+  o.level = h.level;
+  o.skipTutorial = h.skipTutorial;
+  log::Info("replay: seed " + std::to_string(h.seed) + ", frame time " + std::to_string(h.fixedDt) + " s" +
+            (h.level > 0 ? ", level " + std::to_string(h.level) : "") + (h.scene.empty() ? "" : ", scene " + h.scene) +
+            (h.engineDemo.empty() ? "" : ", engine demo " + h.engineDemo) + " from the recording");
+}
+
+ReplayHeader ReplayStartOf(const Options& o, int level) {
+  ReplayHeader h;
+  h.seed = o.seed;
+  h.fixedDt = FixedFrameTime(o);
+  h.scene = o.scene;
+  h.engineDemo = o.engineDemo;
+  h.level = level;
+  h.skipTutorial = o.autoplay || o.skipTutorial;
+  return h;
+}
+
+std::optional<Vec2> FindScriptPressPoint(World& world, const ReplayStep& step, std::string* why) {
+  GameObject* target = step.action == ReplayStep::Action::PressLabel ? FindButtonByLabel(world, step.text, why)
+                                                                     : FindUiObject(world, step.text, why);
+  return target ? UiPressPoint(*target, why) : std::nullopt;
+}
+
+// What a replay adds to the exit code: non-zero when a step failed or the run ended before the file.
+int ReplayOutcome(const InputReplayer& replay, const World& world) {
+  if (replay.failed()) return 1;  // logged with the line and frame
+  if (!replay.done()) {
+    log::Error("replay " + replay.file().source + " stopped at frame " + std::to_string(world.time().frameCount()) +
+               " before its end at frame " + std::to_string(replay.file().lastFrame));
+    return 1;
+  }
+  return 0;
+}
+
+bool WriteUiDump(World& world, const std::string& path) {
+  const FileStatus status = WriteFileAtomic(path, DumpShownUi(world).dump(2) + "\n");
+  if (!status) {
+    log::Error("cannot write the UI dump to " + path + ": " + status.error);
+    return false;
+  }
+  log::Info("UI dump written to " + path);
+  return true;
+}
+
 }  // namespace
 
-int Run(const Options& options) {
-  if (options.checkContent) return CheckContent(options);
+int Run(const Options& commandLine) {
+  if (commandLine.checkContent) return CheckContent(commandLine);
+  Options options = commandLine;
+  std::optional<ReplayFile> replayFile;
+  if (!options.replay.empty()) {
+    replayFile = LoadReplay(options.replay);
+    if (!replayFile->ok() && replayFile->errorLine == 0) {
+      std::fprintf(stderr, "tidefang: replay %s: %s\n", options.replay.c_str(), replayFile->error.c_str());
+      return 1;
+    }
+    if (replayFile->header) UseReplayStart(*replayFile->header, options);
+  }
 
   const DataFolderResult data = EnsureDataFolder(ResolveDataFolder(options.dataDir));
   if (!data.ok) {
@@ -202,6 +277,7 @@ int Run(const Options& options) {
   }
 
   int code = 0;
+  InputRecorder recorder;  // outlives the world, whose input writes to it
   {
     World world(options.seed);
     world.time().SetFixedDeltaTime(options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime);
@@ -213,13 +289,24 @@ int Run(const Options& options) {
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
     InstallPointerRouting(world);
+    const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
+    // Input is recorded, or replayed, from before the first scene loads.
+    if (!options.record.empty()) {
+      std::string error;
+      if (!recorder.Open(options.record, ReplayStartOf(options, level), &error)) {
+        std::fprintf(stderr, "tidefang: --record: %s\n", error.c_str());
+        return 1;
+      }
+      InputSystem::Of(world).SetRecorder(&recorder);
+    }
+    InputReplayer* replay = nullptr;
+    if (replayFile) replay = &InputReplayer::Install(world, std::move(*replayFile), FindScriptPressPoint);
     // The engine demos are no part of the game's scene list; the one asked for joins it.
     if (!options.engineDemo.empty()) loader.AddUnlistedScene(options.engineDemo);
     if (!loader.LoadSceneList()) return 1;
     std::string first = !options.engineDemo.empty() ? options.engineDemo
                         : options.scene.empty()     ? loader.NameAt(0)
                                                     : options.scene;
-    const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
     if (level > 0) {
       // The level grid's progress manager outlives its scene and records the stars of a won
       // quest, so it is set up first, as when a person picks the level there. It also knows how
@@ -233,8 +320,8 @@ int Run(const Options& options) {
       game::Settings settings = game::Settings::Of(world);
       settings.Set(game::keys::CurrentLevel, level);
       settings.Set(game::keys::Complete, level);
-      // The bot plays the quest itself, so the first-run tutorial is skipped.
-      if (options.autoplay) settings.Set(game::keys::Tutorial, 1);
+      // The bot plays the quest itself, so the first-run tutorial is skipped (in its replays too).
+      if (options.autoplay || options.skipTutorial) settings.Set(game::keys::Tutorial, 1);
       first = std::string(game::scenes::Loading);
     }
     if (!world.LoadSceneNow(first)) {
@@ -251,9 +338,12 @@ int Run(const Options& options) {
         std::fflush(stdout);
       };
     }
-    if (window) code = RunWindowed(world, options, services.settings, *window);
+    if (window) code = RunWindowed(world, options, services.settings, *window, replay);
     else if (bot) code = RunAutoplay(world, options, *bot);
-    else code = RunHeadless(world, options);
+    else code = RunHeadless(world, options, replay);
+    if (replay && code == 0) code = ReplayOutcome(*replay, world);
+    if (recorder.isOpen() && !recorder.Finish(world.time().frameCount()) && code == 0) code = 1;
+    if (!options.dumpUi.empty() && !WriteUiDump(world, options.dumpUi) && code == 0) code = 1;
   }
   window.reset();
   if (!options.headless) SDL_Quit();

@@ -132,6 +132,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
          },
          "Game seconds an autoplay run may take")
       ->type_name("S");
+  AddText(cli, "--record", options.record, "FILE", "Write every input of the run to this file, for a replay");
+  AddText(cli, "--replay", options.replay, "FILE",
+          "Feed this recording or script instead of the devices; its first line chooses seed, frame time and level")
+      ->excludes("--autoplay");
+  AddText(cli, "--dump-ui", options.dumpUi, "FILE", "Write the shown UI tree as JSON when the run ends");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);

@@ -22,6 +22,10 @@ struct Options {
   int level = 0;           // >0: store it as the chosen level and start at "Loading"
   bool autoplay = false;   // a bot plays the quest and the run ends with its outcome
   float autoplaySeconds = 600;  // game seconds an autoplay run may take before it counts as lost
+  bool skipTutorial = false;    // the first-run tutorial is skipped (autoplay runs and their replays)
+  std::string record;      // write every input to this file (docs/replays.md)
+  std::string replay;      // feed this file's input instead of the devices
+  std::string dumpUi;      // write the shown UI tree here when the run ends
 };
 
 /// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a

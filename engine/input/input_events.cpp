@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/input/input_recording.h"
 #include "engine/input/input_system.h"
 
 namespace tf {
@@ -31,7 +32,10 @@ void InputSystem::SetWindowSize(int width, int height) {
     log::Warning("input: ignoring a window size of " + std::to_string(width) + "x" + std::to_string(height));
     return;
   }
-  windowSize_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+  const Vec2 size(static_cast<float>(width), static_cast<float>(height));
+  if (size == windowSize_) return;  // the window loop hands it over every frame
+  Record({InputEventKind::WindowSize, 0, false, size});
+  windowSize_ = size;
 }
 
 int InputSystem::FingerSlotFor(long long sdlId, bool allocate) {
@@ -57,6 +61,9 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       else ReleaseKey(k);
       break;
     }
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come through their own events
       SetPointer(FromSdlPixels(e.motion.x, e.motion.y));
@@ -85,11 +92,11 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       Vec2 p(e.tfinger.x * windowSize_.x, (1.0f - e.tfinger.y) * windowSize_.y);
       int slot = FingerSlotFor(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
       if (slot < 0) break;
-      if (e.type == SDL_FINGERDOWN) FingerDown(slot, p);
-      else if (e.type == SDL_FINGERMOTION) FingerMove(slot, p);
+      if (e.type == SDL_FINGERDOWN) TouchDown(slot, p);
+      else if (e.type == SDL_FINGERMOTION) TouchMove(slot, p);
       else {
-        FingerMove(slot, p);
-        FingerUp(slot);
+        TouchMove(slot, p);
+        TouchUp(slot);
       }
       break;
     }
@@ -118,8 +125,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       SDL_GameControllerClose(it->handle);
       controllers_.erase(it);
       // Whatever the lost pad held lets go.
-      for (PressState& b : padButtons_) b.Set(false);
-      padAxes_.fill(0);
+      ReleaseControllerInputs();
       log::Info("input: game controller disconnected");
       break;
     }

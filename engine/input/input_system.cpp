@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/axis_smoothing.h"
+#include "engine/input/input_recording.h"
 #include "engine/input/input_settings.h"
 #include "engine/platform/settings_store.h"
 
@@ -52,6 +53,8 @@ InputSystem::InputSystem() {
   for (const char* name : {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
     EnsureAxis(name);
   for (const char* name : {"Fire1", "Fire2", "Fire3", "Jump"}) EnsureButton(name);
+  pendingText_.reserve(kMaxTypedBytes);
+  typedText_.reserve(kMaxTypedBytes);
 }
 
 InputSystem::~InputSystem() {
@@ -61,6 +64,7 @@ InputSystem::~InputSystem() {
 InputSystem& InputSystem::Of(World& world) {
   if (InputSystem* s = world.GetSystem<InputSystem>()) return *s;
   InputSystem& input = world.AddSystem<InputSystem>();
+  input.rolledFrame_ = world.time().frameCount();
   // The player's rebindings are read once, when the world's input starts.
   if (const SettingsStore* settings = world.Service<SettingsStore>())
     input.SetBindings(DesktopBindingsFromSettings(*settings));
@@ -70,12 +74,15 @@ InputSystem& InputSystem::Of(World& world) {
 // --- Frame roll -------------------------------------------------------------------------------
 
 void InputSystem::BeginFrame(World& world) {
+  rolledFrame_ = world.time().frameCount();
   RollDevices();
   fedKeyLevel_.fill(false);
   fedKeyTap_.fill(false);
   for (ButtonRuntime& b : buttons_) b.fedLevel = b.fedTap = false;
   for (AxisRuntime& a : axes_) a.fed = 0;
+  feeding_ = true;
   for (size_t i = 0; i < feeders_.size(); ++i) feeders_[i]->FeedInput(world, *this);
+  feeding_ = false;
   RollKeysAndButtons();
   RollAxes(world.time().unscaledDeltaTime());
 }
@@ -94,6 +101,9 @@ void InputSystem::RollDevices() {
   pointer_.pressed = mouse_[0].down;
   pointer_.released = mouse_[0].up;
   pointer_.claimed = false;
+
+  typedText_.assign(pendingText_);
+  pendingText_.clear();
 
   motion_ = pendingMotion_;
   pendingMotion_ = Vec2(0, 0);
@@ -244,6 +254,8 @@ bool InputSystem::GetMouseButton(int b) const { return b >= 0 && b < kMouseButto
 bool InputSystem::GetMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].down; }
 bool InputSystem::GetMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].up; }
 
+std::string_view InputSystem::typedText() const { return typedText_; }
+
 void InputSystem::ClaimContact(int id) {
   for (size_t i = 0; i < contactCount_; ++i)
     if (contacts_[i].id == id) contacts_[i].claimed = true;
@@ -252,18 +264,30 @@ void InputSystem::ClaimContact(int id) {
 
 // --- Injection --------------------------------------------------------------------------------
 
+// Inputs are recorded as they arrive, before their effect, so a replay repeats the same calls.
+void InputSystem::Record(const InputEvent& event) const {
+  // Outside the feeders' turn an input counts in the next roll; inside it, in this one.
+  if (recorder_) recorder_->Record(feeding_ ? rolledFrame_ : rolledFrame_ + 1, feeding_, event);
+}
+
 void InputSystem::PressKey(Key key) {
-  if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(true);
+  if (!KeyInRange(key)) return;
+  Record({InputEventKind::Key, static_cast<int>(key), true});
+  physicalKeys_[static_cast<int>(key)].Set(true);
 }
 void InputSystem::ReleaseKey(Key key) {
-  if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(false);
+  if (!KeyInRange(key)) return;
+  Record({InputEventKind::Key, static_cast<int>(key), false});
+  physicalKeys_[static_cast<int>(key)].Set(false);
 }
 
 void InputSystem::SetPointer(Vec2 p) {
+  Record({InputEventKind::Pointer, 0, false, p});
   if (primaryFinger_ < 0) livePointer_ = p;
 }
 void InputSystem::PressPointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
+  Record({InputEventKind::MouseButton, button, true});
   if (button == 0) {
     if (primaryFinger_ >= 0) return;  // a finger drives the pointer
     mouseLeftFromTouch_ = false;
@@ -273,20 +297,33 @@ void InputSystem::PressPointer(int button) {
 }
 void InputSystem::ReleasePointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
+  Record({InputEventKind::MouseButton, button, false});
   if (button == 0 && mouseLeftFromTouch_) return;
   mouse_[button].Set(false);
 }
-void InputSystem::MoveMouse(Vec2 delta) { pendingMotion_ += delta; }
-void InputSystem::Scroll(float notches) { pendingWheel_ += notches; }
+void InputSystem::MoveMouse(Vec2 delta) {
+  Record({InputEventKind::MouseMotion, 0, false, delta});
+  pendingMotion_ += delta;
+}
+void InputSystem::Scroll(float notches) {
+  Record({InputEventKind::Scroll, 0, false, Vec2(notches, 0)});
+  pendingWheel_ += notches;
+}
 
 void InputSystem::TouchDown(int finger, Vec2 p) {
-  if (finger >= 0 && finger < kMaxFingers) FingerDown(finger, p);
+  if (finger < 0 || finger >= kMaxFingers) return;
+  Record({InputEventKind::TouchDown, finger, true, p});
+  FingerDown(finger, p);
 }
 void InputSystem::TouchMove(int finger, Vec2 p) {
-  if (finger >= 0 && finger < kMaxFingers) FingerMove(finger, p);
+  if (finger < 0 || finger >= kMaxFingers) return;
+  Record({InputEventKind::TouchMove, finger, false, p});
+  FingerMove(finger, p);
 }
 void InputSystem::TouchUp(int finger) {
-  if (finger >= 0 && finger < kMaxFingers) FingerUp(finger);
+  if (finger < 0 || finger >= kMaxFingers) return;
+  Record({InputEventKind::TouchUp, finger, false});
+  FingerUp(finger);
 }
 
 void InputSystem::FingerDown(int i, Vec2 p) {
@@ -322,16 +359,42 @@ void InputSystem::FingerUp(int i) {
 }
 
 void InputSystem::PressControllerButton(int b) {
-  if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(true);
+  if (b < 0 || b >= kControllerButtons) return;
+  Record({InputEventKind::PadButton, b, true});
+  padButtons_[b].Set(true);
 }
 void InputSystem::ReleaseControllerButton(int b) {
-  if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(false);
+  if (b < 0 || b >= kControllerButtons) return;
+  Record({InputEventKind::PadButton, b, false});
+  padButtons_[b].Set(false);
 }
 void InputSystem::SetControllerAxis(int axis, float value) {
-  if (axis >= 0 && axis < kControllerAxes) padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+  if (axis < 0 || axis >= kControllerAxes || std::isnan(value)) return;
+  value = std::clamp(value, -1.0f, 1.0f);
+  Record({InputEventKind::PadAxis, axis, false, Vec2(value, 0)});
+  padAxes_[axis] = value;
+}
+void InputSystem::ReleaseControllerInputs() {
+  Record({InputEventKind::PadLost});
+  for (PressState& b : padButtons_) b.Set(false);
+  padAxes_.fill(0);
+}
+
+void InputSystem::TypeText(std::string_view utf8) {
+  size_t room = kMaxTypedBytes - pendingText_.size();
+  if (utf8.size() > room) {
+    // Cut before a continuation byte's lead so no half character is kept.
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    utf8 = utf8.substr(0, cut);
+  }
+  if (utf8.empty()) return;
+  Record({InputEventKind::Text, 0, false, Vec2(0, 0), utf8});
+  pendingText_.append(utf8);
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {
+  Record({InputEventKind::AxisOverride, 0, false, Vec2(value, 0), axis});
   AxisRuntime& a = axes_[EnsureAxis(axis)];
   a.overridden = true;
   a.overrideValue = value;
@@ -339,11 +402,13 @@ void InputSystem::SetAxisOverride(std::string_view axis, float value) {
 }
 
 void InputSystem::ClearAxisOverride(std::string_view axis) {
+  Record({InputEventKind::AxisOverrideCleared, 0, false, Vec2(0, 0), axis});
   int i = AxisIndex(axis);
   if (i >= 0) axes_[i].overridden = false;
 }
 
 void InputSystem::ReleaseAll() {
+  Record({InputEventKind::FocusLost});
   for (PressState& k : physicalKeys_) k.Set(false);
   for (PressState& b : padButtons_) b.Set(false);
   padAxes_.fill(0);
@@ -355,21 +420,28 @@ void InputSystem::ReleaseAll() {
 // --- Virtual layer ----------------------------------------------------------------------------
 
 void InputSystem::SetVirtualKey(Key key, bool held) {
-  if (KeyInRange(key)) stickyKeys_[static_cast<int>(key)].Set(held);
+  if (!KeyInRange(key)) return;
+  Record({InputEventKind::VirtualKey, static_cast<int>(key), held});
+  stickyKeys_[static_cast<int>(key)].Set(held);
 }
 void InputSystem::SetVirtualButton(std::string_view name, bool held) {
+  Record({InputEventKind::VirtualButton, 0, held, Vec2(0, 0), name});
   buttons_[EnsureButton(name)].sticky.Set(held);
 }
+// Feeds outside the feeders' turn are cleared before they count, so they are not recorded.
 void InputSystem::FeedVirtualKey(Key key, bool tap) {
   if (!KeyInRange(key)) return;
+  if (feeding_) Record({InputEventKind::FeedKey, static_cast<int>(key), tap});
   (tap ? fedKeyTap_ : fedKeyLevel_)[static_cast<int>(key)] = true;
 }
 void InputSystem::FeedVirtualButton(std::string_view name, bool tap) {
+  if (feeding_) Record({InputEventKind::FeedButton, 0, tap, Vec2(0, 0), name});
   ButtonRuntime& b = buttons_[EnsureButton(name)];
   (tap ? b.fedTap : b.fedLevel) = true;
 }
 void InputSystem::FeedVirtualAxis(std::string_view name, float value) {
   if (!std::isfinite(value)) return;
+  if (feeding_) Record({InputEventKind::FeedAxis, 0, false, Vec2(value, 0), name});
   KeepLarger(axes_[EnsureAxis(name)].fed, value);
 }
 
@@ -440,6 +512,12 @@ void InputSystem::WarnUnknown(std::string_view kind, std::string_view name) cons
 }
 
 void InputSystem::ApplyCursorTo(SDL_Window* window) {
+  if (window && (!textInputApplied_ || textInputWanted_ != appliedTextInput_)) {
+    if (textInputWanted_) SDL_StartTextInput();
+    else SDL_StopTextInput();
+    appliedTextInput_ = textInputWanted_;
+    textInputApplied_ = true;
+  }
   if (cursorApplied_ && cursor_.lockMode == appliedCursor_.lockMode && cursor_.visible == appliedCursor_.visible)
     return;
   ApplyCursor(cursor_, window);

@@ -8,6 +8,7 @@
 // frames reads "down" for exactly the next frame. Axis smoothing runs on unscaled time.
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct _SDL_GameController;
 namespace tf {
 
 class InputSystem;
+class InputRecorder;
+struct InputEvent;
 
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
@@ -55,6 +58,7 @@ class InputSystem final : public EngineSystem {
   static constexpr int kMaxFingers = 10;
   static constexpr int kControllerButtons = 32;
   static constexpr int kControllerAxes = 8;
+  static constexpr size_t kMaxTypedBytes = 256;
 
   InputSystem();
   ~InputSystem() override;
@@ -106,6 +110,9 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// UTF-8 text typed since the previous frame (keyboard text and IME commits; Backspace and
+  /// Return stay keys). At most kMaxTypedBytes a frame; more is dropped, whole characters only.
+  std::string_view typedText() const;
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -126,6 +133,10 @@ class InputSystem final : public EngineSystem {
   void ReleaseControllerButton(int sdlButton);
   /// A controller axis in -1..1 (SDL's direction: stick y positive downwards).
   void SetControllerAxis(int sdlAxis, float value);
+  /// Lets go of every controller button and centres every axis (a controller went away).
+  void ReleaseControllerInputs();
+  /// Text typed, as SDL_TEXTINPUT delivers it; read through typedText() from the next frame.
+  void TypeText(std::string_view utf8);
   /// Forces an axis to `value` (both smoothed and raw) until cleared.
   void SetAxisOverride(std::string_view axis, float value);
   void ClearAxisOverride(std::string_view axis);
@@ -146,6 +157,12 @@ class InputSystem final : public EngineSystem {
   void AddFeeder(InputFeeder* feeder);
   void RemoveFeeder(InputFeeder* feeder);
 
+  // --- Recording -----------------------------------------------------------------------------
+
+  /// Every input that enters from now on (events, injections, feeds) goes to `recorder` too, with
+  /// the frame it counts in; null stops. Not owned.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
   // --- Bindings and cursor --------------------------------------------------------------------
 
   /// Replaces the binding table (axis smoothing restarts from 0).
@@ -155,7 +172,11 @@ class InputSystem final : public EngineSystem {
   void SetCursorLock(CursorLockMode mode) { cursor_.lockMode = mode; }
   void SetCursorVisible(bool visible) { cursor_.visible = visible; }
   const CursorState& cursor() const { return cursor_; }
-  /// Hands the cursor state to SDL when it changed since the last call (windowed runs).
+  /// A text field asks for typed text (SDL then starts text input: on-screen keyboards, IMEs).
+  void SetTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
+  bool textInputWanted() const { return textInputWanted_; }
+  /// Hands the cursor state and the text-input wish to SDL when they changed since the last call
+  /// (windowed runs).
   void ApplyCursorTo(SDL_Window* window);
 
  private:
@@ -206,6 +227,7 @@ class InputSystem final : public EngineSystem {
   void FingerUp(int index);
   int FingerSlotFor(long long sdlId, bool allocate);
   Vec2 FromSdlPixels(int x, int y) const;
+  void Record(const InputEvent& event) const;
 
   InputBindings bindings_;
   Vec2 windowSize_{1280, 720};
@@ -247,9 +269,18 @@ class InputSystem final : public EngineSystem {
   std::vector<AxisSum> axisScratch_;
 
   std::vector<InputFeeder*> feeders_;
+  InputRecorder* recorder_ = nullptr;
+  int64_t rolledFrame_ = 0;  // the world frame of the last roll
+  bool feeding_ = false;     // inside the feeders' turn of the roll
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;
+  bool textInputWanted_ = false;
+  bool textInputApplied_ = false;
+  bool appliedTextInput_ = false;
+  // Both keep kMaxTypedBytes of capacity from the start, so typing never allocates.
+  std::string pendingText_;
+  std::string typedText_;
   mutable std::vector<std::string> warned_;
 };
 

@@ -11,7 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_press.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/status.h"
 #include "game/creatures/follow_player.h"
@@ -66,11 +66,10 @@ void AutoplayBot::Report(const std::string& line) {
 }
 
 bool AutoplayBot::PressButton(GameObject* button) {
-  if (!button || !button->activeInHierarchy()) return false;
-  const UiRect* r = button->GetComponent<UiRect>();
-  if (!r || r->screenRect().width <= 0) return false;  // not laid out yet
+  const std::optional<Vec2> point = button ? UiPressPoint(*button) : std::nullopt;
+  if (!point) return false;  // hidden, or not laid out yet
   InputSystem& input = InputSystem::Of(world());
-  input.SetPointer(r->screenRect().center());
+  input.SetPointer(*point);
   input.PressPointer();
   pointerHeld_ = true;
   return true;

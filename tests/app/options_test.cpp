@@ -87,6 +87,9 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
       {{"--content-dir", ""}, "--content-dir must not be empty"},
       {{"--scene", ""}, "--scene must not be empty"},
       {{"--screenshot", ""}, "--screenshot must not be empty"},
+      {{"--record", ""}, "--record must not be empty"},
+      {{"--replay", ""}, "--replay must not be empty"},
+      {{"--dump-ui", ""}, "--dump-ui must not be empty"},
       {{"--engine-demo", "GamePlay"}, "--engine-demo must be one of Demo, Showcase"},
       {{"--engine-demo", "demo"}, "--engine-demo must be one of Demo, Showcase"},
       {{"--engine-demo", ""}, "--engine-demo must be one of Demo, Showcase"},
@@ -116,6 +119,10 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(both.code.value_or(0), 0) << gameOption;
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
   }
+  // A replay's input comes from its file, never also from the bot.
+  const Parsed replayAndBot = Parse({"--replay", "run.jsonl", "--autoplay"});
+  EXPECT_NE(replayAndBot.code.value_or(0), 0);
+  EXPECT_NE(replayAndBot.err.find("excludes"), std::string::npos) << replayAndBot.err;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
@@ -151,6 +158,8 @@ TEST(CommandLine, AcceptedValuesAreStored) {
          return o.dataDir == "saves" && o.contentDir == "c" && o.scene == "MainMenu" && o.screenshot == "s.png";
        }},
       {{"--engine-demo", "Showcase"}, [](const Options& o) { return o.engineDemo == "Showcase" && o.scene.empty(); }},
+      {{"--record", "r.jsonl", "--replay", "p.jsonl", "--dump-ui", "ui.json"},
+       [](const Options& o) { return o.record == "r.jsonl" && o.replay == "p.jsonl" && o.dumpUi == "ui.json"; }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,32 @@ TEST_F(KeysAndButtons, FocusLossLetsGoOfEverything) {
   Step();
   EXPECT_EQ(KeyFrame(Key::W), "--u");
   EXPECT_TRUE(input().GetMouseButtonUp(0));
+}
+
+TEST_F(KeysAndButtons, TypedTextReadsForExactlyTheNextFrame) {
+  EXPECT_EQ(input().typedText(), "");
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "Fi");
+  input().HandleEvent(e);
+  input().TypeText("nn \xC3\xA9");  // SDL delivers a frame's text in pieces; they join in order
+  input().PressKey(Key::Backspace);   // Backspace is a key, never text
+  Step();
+  EXPECT_EQ(input().typedText(), "Finn \xC3\xA9");
+  EXPECT_TRUE(input().GetKeyDown(Key::Backspace));
+  Step();
+  EXPECT_EQ(input().typedText(), "");
+}
+
+TEST_F(KeysAndButtons, TypedTextBeyondTheFrameCapKeepsWholeCharacters) {
+  const std::string filler(InputSystem::kMaxTypedBytes - 1, 'x');
+  input().TypeText(filler);
+  input().TypeText("\xC3\xA9z");  // a two-byte character that does not fit: dropped, not halved
+  Step();
+  EXPECT_EQ(input().typedText(), filler);
+  input().TypeText("ok");
+  Step();
+  EXPECT_EQ(input().typedText(), "ok");  // the cap is per frame
 }
 
 TEST(KeyNames, RoundTripAndAliases) {
