@@ -57,6 +57,9 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
       else ReleaseKey(k);
       break;
     }
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come through their own events
       SetPointer(FromSdlPixels(e.motion.x, e.motion.y));

@@ -99,6 +99,8 @@ void InputSystem::RollDevices() {
   pendingMotion_ = Vec2(0, 0);
   wheel_ = Vec2(0, pendingWheel_);
   pendingWheel_ = 0;
+  typed_.assign(pendingTyped_);
+  pendingTyped_.clear();
 
   contactCount_ = 0;
   for (int i = 0; i < kMaxFingers; ++i) {
@@ -257,6 +259,25 @@ void InputSystem::PressKey(Key key) {
 }
 void InputSystem::ReleaseKey(Key key) {
   if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(false);
+}
+
+void InputSystem::TypeText(std::string_view utf8) {
+  // A text field takes what fits; a flood of text between two frames is cut rather than kept.
+  constexpr size_t kMostTypedPerFrame = 4096;
+  size_t take = std::min(kMostTypedPerFrame - std::min(kMostTypedPerFrame, pendingTyped_.size()), utf8.size());
+  // Never half a character: back off over continuation bytes to where one begins.
+  if (take < utf8.size())
+    while (take > 0 && (static_cast<unsigned char>(utf8[take]) & 0xC0) == 0x80) --take;
+  pendingTyped_.append(utf8.substr(0, take));
+}
+
+void InputSystem::SetTextInputWanted(bool wanted) {
+  if (wanted == textInputWanted_) return;
+  textInputWanted_ = wanted;
+  // Only a windowed run has a video system to ask; headless runs and tests keep the flag alone.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (wanted) SDL_StartTextInput();
+  else SDL_StopTextInput();
 }
 
 void InputSystem::SetPointer(Vec2 p) {

@@ -106,11 +106,20 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// The text typed since the previous frame (UTF-8, as the system composed it: layouts, dead keys
+  /// and input methods included); empty in most frames. Valid until the next frame.
+  std::string_view typedText() const { return typed_; }
+  /// Asks the system for composed text (on phones: the on-screen keyboard) while a text field
+  /// has focus; off again when none has.
+  void SetTextInputWanted(bool wanted);
+  bool textInputWanted() const { return textInputWanted_; }
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
   void PressKey(Key key);
   void ReleaseKey(Key key);
+  /// Text typed as if composed by the system; it reads from typedText() in the next frame.
+  void TypeText(std::string_view utf8);
   /// Moves the pointer to a window position (origin bottom-left); no mouse-axis motion.
   void SetPointer(Vec2 windowPosition);
   void PressPointer(int button = 0);
@@ -227,6 +236,11 @@ class InputSystem final : public EngineSystem {
   Vec2 motion_{0, 0};
   float pendingWheel_ = 0;
   Vec2 wheel_{0, 0};
+  // Typed text waits in pending_ and becomes the frame's typed_ at the roll; both keep their
+  // capacity, so typing allocates nothing once they have grown.
+  std::string pendingTyped_;
+  std::string typed_;
+  bool textInputWanted_ = false;
 
   std::array<Finger, kMaxFingers> fingers_{};
   int primaryFinger_ = -1;
