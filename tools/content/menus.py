@@ -137,12 +137,13 @@ def column(i, x=0, top=120, step=92, w=360, h=76):
 
 def main_panel():
     p = f"{MENU}/MainPanel"
-    return obj("MainPanel", [rect(pos=(0, -30), size=(420, 460)), image("ui/rounded", "#0d2f4dcc")], [
-        btn("Play", "Play", column(0, top=160, h=90), calls((MM, "play")), color=ORANGE, size=40),
-        switch_btn(f"{p}/Rate", "Rate us", column(1, top=150), show=[f"{MENU}/Rate"], hide=[p]),
-        btn("MoreGames", "More games", column(2, top=150), calls((MM, "moregames")), color=BLUE, size=26),
-        switch_btn(f"{p}/Bonus", "Daily bonus", column(3, top=150), show=[f"{MENU}/BonusPanel"], hide=[p], color=GREEN),
-        btn("Exit", "Exit", column(4, top=150), calls((MM, "ExitWindow")), color=RED, size=26)])
+    return obj("MainPanel", [rect(pos=(0, -50), size=(420, 490)), image("ui/rounded", "#0d2f4dcc")], [
+        btn("Play", "Play", column(0, top=180, h=90), calls((MM, "play")), color=ORANGE, size=40),
+        switch_btn(f"{p}/Rate", "Rate us", column(1, top=160, step=90), show=[f"{MENU}/Rate"], hide=[p]),
+        btn("MoreGames", "More games", column(2, top=160, step=90), calls((MM, "moregames")), color=BLUE, size=26),
+        switch_btn(f"{p}/Bonus", "Daily bonus", column(3, top=160, step=90), show=[f"{MENU}/BonusPanel"], hide=[p],
+                   color=GREEN),
+        btn("Exit", "Exit", column(4, top=160, step=90), calls((MM, "ExitWindow")), color=RED, size=26)])
 
 def coin_badge():
     return obj("Coins", [rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(330, 64)), image("ui/rounded", "#0d2f4dcc")], [
