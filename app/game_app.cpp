@@ -17,6 +17,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/quit_request.h"
 #include "engine/platform/settings_store.h"
 #include "engine/pointer/pointer_router.h"
 #include "engine/render/bitmap.h"
@@ -93,6 +94,7 @@ int RunHeadless(World& world, const Options& options, const InputReplayer* repla
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (replay && replay->done()) break;
     world.Step(dt);
+    if (platform::QuitRequested(world)) break;
   }
   log::Info("headless run ended after " + std::to_string(world.time().frameCount()) + " frames, " +
             std::to_string(world.time().time()) + " s of game time");
@@ -109,6 +111,7 @@ int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot) {
   int after = 0;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     world.Step(dt);
+    if (platform::QuitRequested(world)) break;
     if (bot.outcome() != Outcome::Playing && ++after >= kFramesAfterOutcome) break;
     if (world.time().time() > options.autoplaySeconds) break;
   }
@@ -178,6 +181,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     }
     world.Step(std::min(dt, kLongestWindowFrame));
     window.Present();
+    if (platform::QuitRequested(world)) break;  // the game's own exit: the same teardown as closing the window
   }
   return 0;
 }

@@ -512,6 +512,10 @@ void World::FreeGraveyard() {
   CompactLists();
   if (objectGraveyard_.empty() && componentGraveyard_.empty()) return;
   std::erase_if(pendingStarts_, [](Component* c) { return c->destroyed_; });
+  // A removal still waiting for the end of the frame (asked for while LoadSceneNow built the
+  // scene) is moot once the object went with its scene; it must not reach the freed object.
+  std::erase_if(destroyQueue_, [](GameObject* o) { return o->destroyed_; });
+  std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_; });
   for (Component* c : componentGraveyard_) delete c;
   componentGraveyard_.clear();
   std::vector<GameObject*> stack;

@@ -8,4 +8,6 @@ inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view Loading = "Loading";
 inline constexpr std::string_view GamePlay = "GamePlay";
 inline constexpr std::string_view LevelSelection = "LevelSelection";
+inline constexpr std::string_view JungleLevelSelection = "JungleLevelSelection";
+inline constexpr std::string_view CityLevelSelection = "CityLevelSelection";
 }  // namespace tf::game::scenes

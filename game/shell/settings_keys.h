@@ -78,6 +78,10 @@ inline constexpr TextKey CurrentTriggerToolName{"CurrentTriggerToolName", ""};
 inline constexpr TextKey StoreHost{"StoreHost", "https://store.example.com"};
 /// The application's identifier on the store.
 inline constexpr TextKey AppId{"AppId", "com.tidefang.game"};
+/// The maker's identifier on the store (its listing of the maker's games).
+inline constexpr TextKey DeveloperId{"DeveloperId", "Tidefang Games"};
+/// The privacy policy's web page (https only; OpenUrl refuses anything else).
+inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://tidefang.example.com/privacy"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

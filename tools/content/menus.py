@@ -1,33 +1,23 @@
-"""The level grid, its level button and the loading relay."""
+"""The main menu, the level grids (the shared one, the jungle's and the city's), the level button
+and the loading relay."""
 from .common import obj
-from .ui import STRETCH, camera, image, label, rect, text
+from .output import read_hand_written
+from .players import PLAYER_KINDS
+from .ui import STRETCH, button, camera, dialog, image, label, panel, rect
+
+TOTAL_LEVELS = 23      # the jungle's quests (tools/content/quests.py holds one per level)
+CITY_PREVIEW = 12      # locked buttons the city grid shows until its levels exist
+NAME_LIMIT = 16        # characters a player name may have
+
+ORANGE, BLUE, GREEN, GREY, RED = "#f2a23a", "#2f8fb5", "#3aa86b", "#5d7486", "#c8553d"
 
 
 def files():
-    stars = [obj(f"S{i}", [rect(pos=(-24 + 24*i, 0), size=(22, 22)), image("ui/icon/star", "#ffd34d")], active=False) for i in range(3)]
-    yield "templates/level_button.json", {"object": obj("LevelButton",
-        [rect(size=(90, 90)), image("ui/rounded", "#2f8fb5"),
-         {"type": "Button", "interactable": False, "onClick": [{"target": ".", "message": "Play"}]},
-         {"type": "Levels", "btn": ".", "LevelNo": "Number", "Stars": ["Stars/S0", "Stars/S1", "Stars/S2"],
-          "CurrentLevel": "Marker", "LockIcon": "Lock"}],
-        [obj("Marker", [rect(size=(104, 104)), image("ui/ring", "#ffe08a")], active=False),
-         obj("Number", [rect(pos=(0, 8), size=(90, 60)), text("", 34, bold=True)], active=False),
-         obj("Stars", [rect(pos=(0, -28), size=(80, 24))], stars),
-         obj("Lock", [rect(size=(40, 40)), image("ui/icon/lock", "#cfe6f5")])])}
-
-    yield "scenes/LevelSelection.json", {"objects": [
-        camera("#0b2a4a"),
-        obj("LevelManger", [{"type": "LevelManger", "TotalLevels": 23, "FileName": "LevelData", "zigzag": True,
-                             "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}]),
-        obj("Canvas", [{"type": "Canvas"}], [
-            obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
-            label("Title", "Choose a level", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
-            label("Hint", "Odd levels above, even levels below. Stars show how well each level went.",
-                  rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=22, color="#bfe3f7"),
-            obj("Grid", [rect(size=(1240, 230))], [
-                obj("Row1", [rect(pos=(0, 55), size=(1240, 100)), {"type": "GridLayout", "cellSize": [90, 90], "spacing": [10, 10], "columns": 12}]),
-                obj("Row2", [rect(pos=(0, -55), size=(1240, 100)), {"type": "GridLayout", "cellSize": [90, 90], "spacing": [10, 10], "columns": 12}])])])]}
-
+    yield "templates/level_button.json", {"object": level_button()}
+    yield "scenes/MainMenu.json", {"objects": main_menu()}
+    yield "scenes/LevelSelection.json", {"objects": level_grid("Choose a level")}
+    yield "scenes/JungleLevelSelection.json", {"objects": level_grid("Jungle: choose a level")}
+    yield "scenes/CityLevelSelection.json", {"objects": city_grid()}
     # The loading relay.
     yield "scenes/Loading.json", {"objects": [
         camera("#06223a"),
@@ -35,3 +25,271 @@ def files():
         obj("Canvas", [{"type": "Canvas", "sortingOrder": 10}], [
             obj("LoadingOverlay", [rect(**STRETCH), image("ui/gradient", "#0f4a70"), {"type": "loadingPanel"}], [
                 label("Caption", "Loading...", rect(pos=(0, 0), size=(600, 80)), size=44, bold=True)])])]}
+
+
+# --- Level grids -------------------------------------------------------------------------------
+
+def level_button():
+    stars = [obj(f"S{i}", [rect(pos=(-24 + 24*i, 0), size=(22, 22)), image("ui/icon/star", "#ffd34d")], active=False) for i in range(3)]
+    return obj("LevelButton",
+        [rect(size=(90, 90)), image("ui/rounded", "#2f8fb5"),
+         {"type": "Button", "interactable": False, "onClick": [{"target": ".", "message": "Play"}]},
+         {"type": "Levels", "btn": ".", "LevelNo": "Number", "Stars": ["Stars/S0", "Stars/S1", "Stars/S2"],
+          "CurrentLevel": "Marker", "LockIcon": "Lock"}],
+        [obj("Marker", [rect(size=(104, 104)), image("ui/ring", "#ffe08a")], active=False),
+         obj("Number", [rect(pos=(0, 8), size=(90, 60)), text_of("", 34)], active=False),
+         obj("Stars", [rect(pos=(0, -28), size=(80, 24))], stars),
+         obj("Lock", [rect(size=(40, 40)), image("ui/icon/lock", "#cfe6f5")])])
+
+def text_of(t, size):
+    from .ui import text
+    return text(t, size, bold=True)
+
+def grid_rows():
+    grid = {"type": "GridLayout", "cellSize": [90, 90], "spacing": [10, 10], "columns": 12}
+    return [obj("Row1", [rect(pos=(0, 55), size=(1240, 100)), dict(grid)]),
+            obj("Row2", [rect(pos=(0, -55), size=(1240, 100)), dict(grid)])]
+
+def back_to_menu():
+    """The top-left way back to the main menu."""
+    return obj("MenuButton", [rect((0, 1), pivot=(0, 1), pos=(24, -24), size=(150, 64)), image("ui/rounded", BLUE),
+                              {"type": "Button", "onClick": [{"target": "Canvas/MenuButton", "message": "Open"}]},
+                              {"type": "SceneLink", "scene": "MainMenu"}], [
+        obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(30, 30)), image("ui/icon/arrow-left")]),
+        label("Label", "Menu", rect((0, 0), (1, 1), pos=(20, 0), size=(-40, 0)), size=26, bold=True)])
+
+def level_grid(title):
+    """The 23 quests, odd levels above and even below (the shared grid and the jungle's)."""
+    return [
+        camera("#0b2a4a"),
+        obj("LevelManger", [{"type": "LevelManger", "TotalLevels": TOTAL_LEVELS, "FileName": "LevelData", "zigzag": True,
+                             "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}]),
+        obj("Canvas", [{"type": "Canvas"}], [
+            obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
+            label("Title", title, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
+            label("Hint", "Odd levels above, even levels below. Stars show how well each level went.",
+                  rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=22, color="#bfe3f7"),
+            obj("Grid", [rect(size=(1240, 230))], grid_rows()),
+            back_to_menu()])]
+
+def city_grid():
+    """The city's grid: its levels are still to come, so every button is locked and says so."""
+    def locked(n):
+        return obj(str(n), [rect(size=(90, 90)), image("ui/rounded", GREY), {"type": "Button", "interactable": False}], [
+            obj("Lock", [rect(size=(40, 40)), image("ui/icon/lock", "#cfe6f5")])])
+    rows = grid_rows()
+    for n in range(1, CITY_PREVIEW + 1):
+        rows[(n - 1) % 2].setdefault("children", []).append(locked(n))
+    return [
+        camera("#2a2440"),
+        obj("Canvas", [{"type": "Canvas"}], [
+            obj("Background", [rect(**STRETCH), image("ui/gradient", "#5a4a7a")]),
+            label("Title", "City: choose a level", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
+            label("Hint", "The city opens later: its levels are on their way. The jungle is open now.",
+                  rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=24, color="#e3d9f7"),
+            obj("Grid", [rect(size=(1240, 230))], rows),
+            back_to_menu()])]
+
+
+# --- The main menu -----------------------------------------------------------------------------
+
+MM = "MainMenu"                    # the object carrying the MainMenu component
+MENU = "Canvas/Menu"               # gameStartPoint's main-menu panel
+SHOP = "Canvas/Shop"               # gameStartPoint's shop panel (a stand-in for now)
+
+def _first_texture(o):
+    for c in o.get("components", []):
+        for m in c.get("materials", []) or []:
+            if "texture" in m: return m["texture"]
+    for ch in o.get("children", []):
+        t = _first_texture(ch)
+        if t: return t
+    return None
+
+def characters():
+    """The three characters the picker offers, in the order of the "Player" key: name and picture.
+    The pictures are each creature's own skin texture until portraits are rendered from the models."""
+    shark = _first_texture(read_hand_written("templates/player_shark.json")["object"])
+    assert shark, "player_shark has no textured material for its picture"
+    return [("Shark", shark), ("Crocodile", PLAYER_KINDS["crocodile"]["skin"][0]),
+            ("Dinosaur", PLAYER_KINDS["dinosaur"]["skin"][0])]
+
+def calls(*pairs):
+    out = []
+    for p in pairs:
+        target, message = p[0], p[1]
+        c = {"target": target, "message": message}
+        if len(p) > 2: c["argument"] = p[2]
+        out.append(c)
+    return out
+
+def btn(name, caption, r, onclick, color=ORANGE, size=28, extra=(), children=()):
+    return obj(name, [r, image("ui/rounded", color), {"type": "Button", "onClick": onclick}, *extra],
+               [label("Label", caption, rect(**STRETCH), size=size, bold=True)] + list(children))
+
+def switch_btn(path, caption, r, show=(), hide=(), color=BLUE, size=26):
+    """A button that only shows and hides panels; `path` is its own path in the scene."""
+    return btn(path.rsplit("/", 1)[1], caption, r, calls((path, "Switch")), color=color, size=size,
+               extra=[{"type": "PanelSwitch", "show": list(show), "hide": list(hide)}])
+
+def column(i, x=0, top=120, step=92, w=360, h=76):
+    return rect(pos=(x, top - step * i), size=(w, h))
+
+def main_panel():
+    p = f"{MENU}/MainPanel"
+    return obj("MainPanel", [rect(pos=(0, -50), size=(420, 490)), image("ui/rounded", "#0d2f4dcc")], [
+        btn("Play", "Play", column(0, top=180, h=90), calls((MM, "play")), color=ORANGE, size=40),
+        switch_btn(f"{p}/Rate", "Rate us", column(1, top=160, step=90), show=[f"{MENU}/Rate"], hide=[p]),
+        btn("MoreGames", "More games", column(2, top=160, step=90), calls((MM, "moregames")), color=BLUE, size=26),
+        switch_btn(f"{p}/Bonus", "Daily bonus", column(3, top=160, step=90), show=[f"{MENU}/BonusPanel"], hide=[p],
+                   color=GREEN),
+        btn("Exit", "Exit", column(4, top=160, step=90), calls((MM, "ExitWindow")), color=RED, size=26)])
+
+def coin_badge():
+    return obj("Coins", [rect((1, 1), pivot=(1, 1), pos=(-24, -24), size=(330, 64)), image("ui/rounded", "#0d2f4dcc")], [
+        obj("Coin", [rect((0, 0.5), pivot=(0, 0.5), pos=(12, 0), size=(40, 40)), image("ui/circle", "#ffd34d")], [
+            obj("Shine", [rect(size=(18, 18)), image("ui/icon/star", "#f2a23a")])]),
+        label("ScoreText", "0", rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(62, 0), size=(130, 0)), size=30, bold=True,
+              color="#ffd34d", align="MiddleLeft"),
+        btn("VideoCoins", "+1000", rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(120, 48)),
+            calls((MM, "WatchVideoForCoins")), color=GREEN, size=24)])
+
+def name_button():
+    return btn("NameButton", "", rect((0, 1), pivot=(0, 1), pos=(24, -24), size=(300, 64)), calls((MM, "ChangeName")),
+               color=BLUE, children=[label("PlayerName", "Set your name", rect((0, 0), (1, 1), size=(-24, 0)), size=26,
+                                          bold=True, color="#ffffff")])
+
+def sound_button():
+    return obj("Sound", [rect((0, 0), pivot=(0, 0), pos=(24, 24), size=(150, 64)), image("ui/rounded", BLUE),
+                         {"type": "Button", "targetGraphic": f"{MENU}/Sound/Icon", "onClick": calls((MM, "triggerAudio"))}], [
+        obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(34, 34)), image("ui/icon/check", "#ffffff")]),
+        label("Label", "Sound", rect((0, 0), (1, 1), pos=(24, 0), size=(-48, 0)), size=24, bold=True)])
+
+def character_picker():
+    cards = [obj(f"Character{i + 1}", [rect(pos=(-300 + 300 * i, 10), size=(260, 300)), image("ui/rounded", "#134469"),
+                                      {"type": "Button", "onClick": calls((MM, f"ChoosePlayer{i + 1}"))}], [
+        obj("Frame", [rect(pos=(0, 30), size=(200, 200)), image("ui/rounded", "#ffffff")], [
+            obj("Picture", [rect(size=(184, 184)), image(picture)])]),
+        label("Name", name, rect((0.5, 0), pivot=(0.5, 0), pos=(0, 16), size=(240, 44)), size=30, bold=True)])
+        for i, (name, picture) in enumerate(characters())]
+    p = f"{MENU}/ChoosePlayerPnl"
+    return panel("ChoosePlayerPnl", rect(size=(980, 520)), [
+        label("Title", "Choose your creature", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
+              bold=True, color="#ffd34d"),
+        *cards,
+        switch_btn(f"{p}/Back", "Back", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 20), size=(200, 60)),
+                   show=[f"{MENU}/MainPanel"], hide=[p])], active=False)
+
+def world_picker():
+    p = f"{MENU}/ChooseGame"
+    return panel("ChooseGame", rect(size=(980, 520)), [
+        label("Title", "Choose a world", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
+              bold=True, color="#ffd34d"),
+        # The picked character; pressing it opens the shop to dress it.
+        obj("SelectGameBtn", [rect(pos=(-300, 20), size=(220, 220)), image("ui/rounded", "#ffffff"),
+                              {"type": "Button", "onClick": calls((MM, "PlayGame"))}], [
+            label("Caption", "Shop", rect((0.5, 0), pivot=(0.5, 1), pos=(0, -6), size=(220, 40)), size=24, bold=True)]),
+        btn("Jungle", "Jungle", rect(pos=(20, 60), size=(300, 110)), calls((MM, "PlayInCity", 0)), color=GREEN, size=36),
+        btn("City", "City", rect(pos=(20, -70), size=(300, 110)), calls((MM, "PlayInCity", 1)), color="#7a5aa6", size=36),
+        btn("FreeMode", "Free mode", rect(pos=(330, 60), size=(240, 90)), calls((MM, "PlayFreeMode")), color=ORANGE, size=26),
+        btn("Demo", "Demo", rect(pos=(330, -50), size=(240, 90)), calls((MM, "playDemo")), color=BLUE, size=26),
+        btn("AllLevels", "All levels", rect(pos=(330, -150), size=(240, 70)), calls((MM, "GoToLevelSelection")), color=BLUE,
+            size=22),
+        switch_btn(f"{p}/Back", "Back", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 20), size=(200, 60)),
+                   show=[f"{MENU}/ChoosePlayerPnl"], hide=[p])], active=False)
+
+def name_panel():
+    field = f"{MENU}/NamePnl/Field"
+    return panel("NamePnl", rect(size=(640, 340)), [
+        label("Title", "Your name", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(600, 60)), size=40, bold=True,
+              color="#ffd34d"),
+        obj("Field", [rect(pos=(0, 20), size=(520, 80)), image("ui/rounded", "#ffffff"),
+                      {"type": "InputField", "textComponent": f"{field}/Text", "placeholder": f"{field}/Placeholder",
+                       "caret": f"{field}/Text/Caret", "characterLimit": NAME_LIMIT}], [
+            obj("Text", [rect((0, 0), (1, 1), size=(-40, 0)), {"type": "Text", "text": "", "fontSize": 34, "color": "#0d2f4d",
+                                                             "alignment": "MiddleLeft", "horizontalOverflow": "Overflow"}], [
+                obj("Caret", [rect((0, 0.5), pivot=(0, 0.5), size=(3, 42)), image("", "#0d2f4d")], active=False)]),
+            label("Placeholder", "Type your name", rect((0, 0), (1, 1), size=(-40, 0)), size=30, color="#8aa4b8",
+                  align="MiddleLeft")]),
+        btn("Save", "Save", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), calls((MM, "SaveName")), color=GREEN)],
+        active=False)
+
+def menu_dialogs():
+    m = MENU
+    return [
+        dialog("Rate", "Enjoying the hunt?", "Body", "A rating on the store helps the game grow.", [
+            btn("RateNow", "Rate now", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), calls((MM, "RateNow")),
+                color=ORANGE),
+            btn("Later", "Later", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((MM, "Ratelater")),
+                color=BLUE)]),
+        dialog("Exit", "Leave the game?", "Body", "Your progress and coins are saved.", [
+            btn("Yes", "Yes, leave", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), calls((MM, "Exityes")),
+                color=RED),
+            btn("No", "Stay", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((MM, "ExitNo")),
+                color=GREEN)]),
+        dialog("BonusPanel", "Daily bonus", "Body", "Watch a short video for 1000 coins, then dress your creature in the shop.", [
+            btn("Yes", "Watch", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)),
+                calls((MM, "WatchVideoForCoins"), (MM, "YesToBonus")), color=GREEN),
+            btn("No", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((MM, "NoToBonus")),
+                color=BLUE),
+            obj("Close", [rect((1, 1), pivot=(0.5, 0.5), pos=(-10, -10), size=(56, 56)), image("ui/circle", RED),
+                          {"type": "Button", "onClick": calls((MM, "ExitPnl"))}], [
+                obj("Icon", [rect(size=(26, 26)), image("ui/icon/cross")])])]),
+        dialog("LanguagePanel", "Language", "Body", "The game speaks English for now; more languages will follow.", [
+            switch_btn(f"{m}/LanguagePanel/Ok", "OK", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)),
+                       hide=[f"{m}/LanguagePanel"], color=GREEN, size=28)]),
+    ]
+
+def shop_stand_in():
+    """The shop panel until the shop exists: it says so, and still leads on to the game."""
+    return obj("Shop", [rect(**STRETCH), {"type": "ShopComingSoon"}], [
+        panel("Panel", rect(size=(760, 460)), [
+            label("Title", "Shop", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(700, 60)), size=44, bold=True,
+                  color="#ffd34d"),
+            label("Soon", "The shop opens here soon", rect(pos=(0, 110), size=(700, 50)), size=30, bold=True),
+            label("PlayerNameInApp", "", rect(pos=(0, 60), size=(700, 40)), size=26, color="#bfe3f7"),
+            label("Note", "Skins, hats and glasses come with it. Free mode opens without videos until then.",
+                  rect(pos=(0, 10), size=(700, 50)), size=20, color="#bfe3f7"),
+            btn("Play", "Play", rect(pos=(-150, -80), size=(260, 80)), calls((SHOP, "PlayQuests")), color=ORANGE, size=34),
+            btn("FreeMode", "Free mode", rect(pos=(150, -80), size=(260, 80)), calls((SHOP, "PlayFreeMode")), color=GREEN),
+            btn("Back", "Back", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(200, 60)), calls(("StartPoint", "gotoMainMenu")),
+                color=BLUE, size=24)])], active=False)
+
+def privacy_panel():
+    return obj("PrivacyPanel", [rect(**STRETCH), image("", "#06223ad9")], [
+        panel("Panel", rect(size=(760, 420)), [
+            label("Title", "Your privacy", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(700, 60)), size=40, bold=True,
+                  color="#ffd34d"),
+            label("Body", "The game keeps your progress on this device and sends anonymous play statistics. "
+                          "Please read the privacy policy and agree to play.",
+                  rect(pos=(0, 40), size=(660, 160)), size=24),
+            btn("Policy", "Read the policy", rect(pos=(0, -60), size=(320, 60)), calls(("Privacy", "link")), color=BLUE, size=24),
+            btn("Agree", "Agree", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 24), size=(240, 70)), calls(("Privacy", "Agree")),
+                color=GREEN),
+            btn("Exit", "Exit", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 24), size=(240, 70)), calls(("Privacy", "Exit")),
+                color=RED)])], active=False)
+
+def main_menu():
+    pictures = [picture for _, picture in characters()]
+    return [
+        camera("#0b2a4a"),
+        obj(MM, [{"type": "MainMenu", "MainPanel": f"{MENU}/MainPanel", "Rate": f"{MENU}/Rate", "Exit": f"{MENU}/Exit",
+                  "ChoosePlayerPnl": f"{MENU}/ChoosePlayerPnl", "chooseGame": f"{MENU}/ChooseGame",
+                  "languagePnl": f"{MENU}/LanguagePanel", "getBonusPnl": f"{MENU}/BonusPanel", "NamePnl": f"{MENU}/NamePnl",
+                  "PlayerName": f"{MENU}/NamePnl/Field", "PlayerNameInApp": f"{SHOP}/Panel/PlayerNameInApp",
+                  "PlayerNameOnMenu": f"{MENU}/NameButton/PlayerName", "ScoreText": f"{MENU}/Coins/ScoreText",
+                  "SelectGameBtn": f"{MENU}/ChooseGame/SelectGameBtn", "playerImage": pictures,
+                  "volumeBtn": f"{MENU}/Sound", "volImg": ["ui/icon/cross", "ui/icon/check"]}]),
+        obj("StartPoint", [{"type": "gameStartPoint", "MainMenu": MENU, "InApp": SHOP}]),
+        obj("Privacy", [{"type": "privacy", "priv_Policy": "Canvas/PrivacyPanel"}]),
+        obj("Canvas", [{"type": "Canvas"}], [
+            obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
+            obj("Menu", [rect(**STRETCH)], [
+                label("Title", "Tidefang", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28), size=(700, 90)), size=72, bold=True,
+                      color="#ffd34d"),
+                label("Tagline", "Hunt the jungle sea", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -112), size=(700, 40)), size=26,
+                      color="#bfe3f7"),
+                name_button(), coin_badge(), sound_button(), main_panel(),
+                character_picker(), world_picker(), name_panel(), *menu_dialogs()]),
+            shop_stand_in(),
+            privacy_panel()])]

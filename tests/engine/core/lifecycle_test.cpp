@@ -227,5 +227,23 @@ TEST(Lifecycle, FixedUpdateRunsOncePerFixedStep) {
   Probe::Watched().clear();
 }
 
+// A removal asked for while a scene loads (a duplicate singleton) waits for the end of the frame;
+// when the next scene replaces that one at once, before any frame, the object goes with its scene
+// and the waiting removal must not touch it again.
+TEST(Lifecycle, ARemovalStillWaitingWhenTheSceneIsReplacedAtOnceIsDroppedWithTheObject) {
+  Probe::Watched() = {"__none__"};
+  LifecycleOrder f;
+  f.scenes().AddSceneFromString("Menu", R"({"objects": [{"name": "s", "components": [{"type": "SoloProbe", "label": "s"}]}]})");
+  f.scenes().AddSceneFromString("Other", R"({"objects": [{"name": "o"}]})");
+  ASSERT_TRUE(f.world().LoadSceneNow("Menu"));
+  f.Step(1);
+  ASSERT_TRUE(f.world().LoadSceneNow("Menu"));   // the duplicate asks to be removed
+  ASSERT_TRUE(f.world().LoadSceneNow("Other"));  // and goes with its scene first
+  f.Step(2);
+  EXPECT_EQ(f.world().FindObjectsOfType<SoloProbe>().size(), 1u) << "the first, kept across loads";
+  EXPECT_NE(f.world().Find("o"), nullptr);
+  Probe::Watched().clear();
+}
+
 }  // namespace
 }  // namespace tf::test

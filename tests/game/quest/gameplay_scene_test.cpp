@@ -181,7 +181,7 @@ TEST_F(GamePlayScene, HitObjectsFlyThroughEachOtherButMeetCreaturesAndWalls) {
   }
 }
 
-TEST_F(GamePlayScene, ThePauseButtonFreezesTheQuestAndResumeOrTheLevelGridLeaveIt) {
+TEST_F(GamePlayScene, ThePauseButtonFreezesTheQuestAndResumeOrHomeLeaveIt) {
   ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
   Step(2);
   ASSERT_NO_FATAL_FAILURE(Click("HUD/PauseButton"));
@@ -196,7 +196,7 @@ TEST_F(GamePlayScene, ThePauseButtonFreezesTheQuestAndResumeOrTheLevelGridLeaveI
   ASSERT_NO_FATAL_FAILURE(Click("HUD/PauseButton"));
   ASSERT_NO_FATAL_FAILURE(Click("HUD/PausePanel/HomeButton"));
   Step(2);
-  EXPECT_EQ(world().activeSceneName(), "LevelSelection") << "the level grid is home until a main menu exists";
+  EXPECT_EQ(world().activeSceneName(), "MainMenu") << "home is the main menu";
   EXPECT_EQ(world().time().timeScale(), 1);
 }
 

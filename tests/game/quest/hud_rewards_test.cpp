@@ -166,7 +166,8 @@ TEST_F(QuestHud, PauseToResumeClosesThePauseScreenAfterOneSecond) {
 }
 
 TEST_F(QuestHud, GotoHomeFallsBackToTheLevelGridWithoutAMainMenu) {
-  ASSERT_TRUE(scenes().LoadSceneList());  // the game's own list, which has no main menu yet
+  // A list without a main menu (a tool's or a test's); the game's own list starts with one.
+  scenes().AddSceneFromString("LevelSelection", R"({"objects": [{"name": "Grid"}]})");
   Start(R"([{"Level": "Levels/Level0", "Objective": "x", "KillsInLevel": 1}, {}])", {{"A"}, {}});
   quest->Pause();
   Step(36);

@@ -1,0 +1,357 @@
+// The main menu as the player meets it: the real "MainMenu" scene of content/, driven by presses
+// on the screen and typed text. First-run panels, the name entry, the ways out to the other
+// scenes with the keys they store, the rewarded video's coins, and leaving the game.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/component_registration.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/open_url.h"
+#include "engine/platform/quit_request.h"
+#include "engine/platform/settings_store.h"
+#include "engine/pointer/pointer_router.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/ads/ad_mediation.h"
+#include "game/ads/rewarded_event.h"
+#include "game/shell/level_manger.h"
+#include "game/shell/main_menu.h"
+#include "game/shell/settings_keys.h"
+#include "game/util/ui_glue.h"
+#include "packages/coinstore/coin_store.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/world_fixture.h"
+
+namespace tf::game::test {
+
+// An ad controller that only records what it was asked for.
+class RecordingAds : public AdMediation {
+  TF_COMPONENT(RecordingAds, AdMediation)
+ public:
+  std::vector<int32_t> asked;
+  void ShowRewardedAds(int32_t slot) override { asked.push_back(slot); }
+};
+TF_REGISTER_COMPONENT(RecordingAds);
+
+namespace {
+
+constexpr const char* kMenu = "Canvas/Menu";
+
+class MenuScene : public tf::test::WorldFixture {
+ public:
+  MenuScene() {
+    settings.Open(dir / "settings.db");
+    coins.Open(dir / "coins.db");
+    world().SetService(&settings);
+    world().SetService(&coins);
+    world().SetService(&folder);
+    scenes().LoadSceneList();
+    InstallPointerRouting(world());
+  }
+  ~MenuScene() override {
+    world_.reset();  // before the services it points at
+    scenes_.reset();
+  }
+
+  /// Opens the main menu as a returning player (consent given, language panel seen).
+  void OpenAsReturningPlayer() {
+    Settings::Of(world()).Set(keys::Policy, 2);
+    Settings::Of(world()).Set(keys::Lang, 1);
+    Open();
+  }
+  void Open() {
+    ASSERT_TRUE(world().LoadSceneNow("MainMenu"));
+    Step(2);
+  }
+
+  GameObject* At(const std::string& path) { return world().Find(path); }
+  bool Shown(const std::string& path) {
+    GameObject* o = At(path);
+    return o && o->activeInHierarchy();
+  }
+  /// Presses and releases the pointer on the centre of the UI object at `path`.
+  void Press(const std::string& path) {
+    GameObject* o = At(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    const Rect r = o->GetComponent<UiRect>()->screenRect();
+    InputSystem& input = InputSystem::Of(world());
+    input.SetPointer(r.center());
+    input.PressPointer();
+    Step();
+    input.ReleasePointer();
+    Step();
+  }
+  void Type(const std::string& utf8) {
+    InputSystem::Of(world()).TypeText(utf8);
+    Step();
+  }
+  void TapKey(Key key) {
+    InputSystem& input = InputSystem::Of(world());
+    input.PressKey(key);
+    Step();
+    input.ReleaseKey(key);
+    Step();
+  }
+  std::string TextAt(const std::string& path) {
+    GameObject* o = At(path);
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "(no text at " + path + ")";
+  }
+  void StepUntilScene(const std::string& name, int maxFrames = 10) {
+    for (int i = 0; i < maxFrames && world().activeSceneName() != name; ++i) Step();
+    ASSERT_EQ(world().activeSceneName(), name);
+  }
+
+  tf::test::TempDir dir;
+  DataFolder folder{dir.Path()};
+  SettingsStore settings;
+  CoinStore coins;
+};
+
+TEST_F(MenuScene, TheFirstStartShowsTheLanguagePanelOnceAndThePrivacyPanelUntilAgreed) {
+  Open();
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0) << "the real scene loads cleanly";
+  EXPECT_TRUE(Shown("Canvas/PrivacyPanel"));
+  EXPECT_TRUE(Shown(std::string(kMenu) + "/LanguagePanel"));
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Lang), 1) << "seen once is enough";
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Policy), 1);
+
+  // Coming back without agreeing: the consent is asked again, the language panel is not.
+  Open();
+  EXPECT_TRUE(Shown("Canvas/PrivacyPanel"));
+  EXPECT_FALSE(Shown(std::string(kMenu) + "/LanguagePanel"));
+
+  Press("Canvas/PrivacyPanel/Panel/Agree");
+  EXPECT_FALSE(Shown("Canvas/PrivacyPanel"));
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Policy), 2);
+  Open();
+  EXPECT_FALSE(Shown("Canvas/PrivacyPanel")) << "agreed once: never again";
+  EXPECT_FALSE(Shown(std::string(kMenu) + "/LanguagePanel"));
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 0) << "no name saved yet";
+}
+
+TEST_F(MenuScene, TheFirstNameSavedOpensTheShopAndLaterOnesOnlyCloseTheNamePanel) {
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Set your name");
+  Press(menu + "/NameButton");
+  ASSERT_TRUE(Shown(menu + "/NamePnl"));
+  Type("Zo\xC3\xAB");  // Zoë
+  Press(menu + "/NamePnl/Save");
+  EXPECT_EQ(Settings::Of(world()).Get(keys::PlayerName), "Zo\xC3\xAB");
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 1);
+  EXPECT_FALSE(Shown(menu + "/NamePnl"));
+  EXPECT_TRUE(Shown("Canvas/Shop")) << "the first name leads into the shop";
+  EXPECT_FALSE(Shown(menu));
+  EXPECT_EQ(TextAt("Canvas/Shop/Panel/PlayerNameInApp"), "Zo\xC3\xAB");
+
+  Press("Canvas/Shop/Panel/Back");
+  ASSERT_TRUE(Shown(menu));
+  EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Zo\xC3\xAB");
+  Press(menu + "/NameButton");
+  EXPECT_EQ(At(menu + "/NamePnl/Field")->GetComponent<InputField>()->text(), "Zo\xC3\xAB") << "the stored name to edit";
+  TapKey(Key::Backspace);
+  Type("e");
+  Press(menu + "/NamePnl/Save");
+  EXPECT_EQ(Settings::Of(world()).Get(keys::PlayerName), "Zoe");
+  EXPECT_FALSE(Shown(menu + "/NamePnl"));
+  EXPECT_FALSE(Shown("Canvas/Shop")) << "a later name only closes the panel";
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+}
+
+TEST_F(MenuScene, EachWayOutLoadsItsSceneAndStoresItsKeys) {
+  const std::string menu = kMenu;
+  struct Road {
+    std::vector<std::string> presses;
+    std::string scene;
+    std::vector<std::pair<IntKey, int32_t>> stored;
+  };
+  const std::string worlds = menu + "/ChooseGame/";
+  const Road roads[] = {
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character2", worlds + "Jungle"}, "JungleLevelSelection",
+       {{keys::Player, 1}, {keys::Scene, 0}}},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character3", worlds + "City"}, "CityLevelSelection",
+       {{keys::Player, 2}, {keys::Scene, 1}}},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "AllLevels"}, "LevelSelection",
+       {{keys::Player, 0}}},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character3", worlds + "Demo"}, "Loading",
+       {{keys::Demo, 1}, {keys::Player, 0}, {keys::SetTexture, 0}}},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "SelectGameBtn", "Canvas/Shop/Panel/Play"},
+       "LevelSelection", {{keys::FreeMode, 0}}},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "FreeMode", "Canvas/Shop/Panel/FreeMode"},
+       "Loading", {{keys::FreeMode, 1}}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.scene + " by " + road.presses.back());
+    for (const auto& [key, value] : road.stored) Settings::Of(world()).Set(key, value + 7);  // so each is surely written
+    Settings::Of(world()).Set(keys::Demo, 5);
+    OpenAsReturningPlayer();
+    EXPECT_EQ(Settings::Of(world()).Get(keys::Demo), 0) << "the menu clears the demo flag when it opens";
+    for (const std::string& p : road.presses) Press(p);
+    StepUntilScene(road.scene);
+    for (const auto& [key, value] : road.stored) EXPECT_EQ(Settings::Of(world()).Get(key), value) << key.name;
+  }
+}
+
+TEST_F(MenuScene, TheWorldGridsHoldTheJungleQuestsAndALockedCity) {
+  OpenAsReturningPlayer();
+  ASSERT_TRUE(world().LoadSceneNow("JungleLevelSelection"));
+  Step(2);
+  const LevelManger* progress = LevelManger::ins(world());
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->TotalLevels, 23);
+  Button* level3 = At("Canvas/Grid/Row1/3")->GetComponent<Button>();
+  EXPECT_TRUE(level3->interactable) << "every jungle level is open";
+
+  ASSERT_TRUE(world().LoadSceneNow("CityLevelSelection"));
+  Step(2);
+  int locked = 0;
+  for (const char* row : {"Canvas/Grid/Row1", "Canvas/Grid/Row2"})
+    for (GameObject* b : At(row)->transform().children()) locked += b->GetComponent<Button>()->interactable ? 0 : 1;
+  EXPECT_EQ(locked, 12);
+  EXPECT_NE(TextAt("Canvas/Hint").find("opens later"), std::string::npos);
+  Press("Canvas/MenuButton");
+  StepUntilScene("MainMenu");
+}
+
+TEST_F(MenuScene, TheCharacterPickedShowsItsPicture) {
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  Press(menu + "/MainPanel/Play");
+  EXPECT_FALSE(Shown(menu + "/MainPanel"));
+  ASSERT_TRUE(Shown(menu + "/ChoosePlayerPnl"));
+  auto picture = [&](int n) {
+    return At(menu + "/ChoosePlayerPnl/Character" + std::to_string(n) + "/Frame/Picture")->GetComponent<Image>()->sprite.name;
+  };
+  const std::string shark = picture(1), crocodile = picture(2), dinosaur = picture(3);
+  EXPECT_NE(shark, crocodile);
+  EXPECT_NE(crocodile, dinosaur);
+  Press(menu + "/ChoosePlayerPnl/Character2");
+  EXPECT_FALSE(Shown(menu + "/ChoosePlayerPnl"));
+  ASSERT_TRUE(Shown(menu + "/ChooseGame"));
+  EXPECT_EQ(At(menu + "/ChooseGame/SelectGameBtn")->GetComponent<Image>()->sprite.name, crocodile);
+}
+
+TEST_F(MenuScene, AVideoPaysTheMenuOnlyWhenTheMenuAskedForItAndOnlyOnce) {
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  RecordingAds* ads = Make("Ads")->AddComponent<RecordingAds>();
+  RewardedVideoEvent& videos = RewardedVideoEvent::Of(world());
+
+  videos.Raise();  // another screen's video
+  EXPECT_EQ(Coins(world()), 0);
+
+  Press(menu + "/Coins/VideoCoins");
+  EXPECT_EQ(ads->asked, std::vector<int32_t>{3});
+  videos.Raise();
+  EXPECT_EQ(Coins(world()), 1000);
+  EXPECT_EQ(TextAt(menu + "/Coins/ScoreText"), "1000");
+  videos.Raise();
+  EXPECT_EQ(Coins(world()), 1000) << "one video, one payment";
+
+  // While the menu is switched off it hears nothing.
+  Press(menu + "/Coins/VideoCoins");
+  MainMenu* mainMenu = MainMenu::instance(world());
+  ASSERT_NE(mainMenu, nullptr);
+  mainMenu->SetEnabled(false);
+  videos.Raise();
+  EXPECT_EQ(Coins(world()), 1000);
+  mainMenu->SetEnabled(true);
+  videos.Raise();
+  EXPECT_EQ(Coins(world()), 2000) << "the video it asked for still pays once it listens again";
+
+  // The balance is what the menu shows next time.
+  Open();
+  EXPECT_EQ(TextAt(menu + "/Coins/ScoreText"), "2000");
+}
+
+TEST_F(MenuScene, LeavingAsksTwiceAndThenEndsTheRun) {
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  Press(menu + "/MainPanel/Exit");
+  EXPECT_TRUE(Shown(menu + "/Exit"));
+  EXPECT_FALSE(Shown(menu + "/MainPanel"));
+  Press(menu + "/Exit/No");
+  EXPECT_FALSE(Shown(menu + "/Exit"));
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+  EXPECT_FALSE(platform::QuitRequested(world()));
+
+  TapKey(Key::Escape);  // the device's back key
+  EXPECT_TRUE(Shown(menu + "/Exit"));
+  Press(menu + "/Exit/Yes");
+  EXPECT_TRUE(platform::QuitRequested(world()));
+}
+
+TEST_F(MenuScene, TheLinksOpenTheStorePagesAndThePolicyFromTheSettings) {
+  std::vector<std::string> opened;
+  const platform::UrlOpener before = platform::SetUrlOpener([&](std::string_view url) {
+    opened.emplace_back(url);
+    return true;
+  });
+  Settings::Of(world()).Set(keys::StoreHost, "https://play.example.org/");
+  Settings::Of(world()).Set(keys::DeveloperId, "Tide & Fang");
+  Open();
+  Press("Canvas/PrivacyPanel/Panel/Policy");
+  Press("Canvas/PrivacyPanel/Panel/Agree");
+  const std::string menu = kMenu;
+  Press(menu + "/LanguagePanel/Ok");
+  Press(menu + "/MainPanel/Rate");
+  ASSERT_TRUE(Shown(menu + "/Rate"));
+  Press(menu + "/Rate/RateNow");
+  EXPECT_FALSE(Shown(menu + "/Rate"));
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+  Press(menu + "/MainPanel/MoreGames");
+  platform::SetUrlOpener(before);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://tidefang.example.com/privacy",
+                                               "https://play.example.org/store/apps/details?id=com.tidefang.game",
+                                               "https://play.example.org/store/apps/developer?id=Tide%20%26%20Fang"}));
+}
+
+TEST_F(MenuScene, TheSoundButtonSilencesEverythingAndShowsWhichWayItIs) {
+  const std::string sound = std::string(kMenu) + "/Sound";
+  OpenAsReturningPlayer();
+  const Image* icon = At(sound + "/Icon")->GetComponent<Image>();
+  EXPECT_EQ(icon->sprite.name, "ui/icon/check");
+  Press(sound);
+  EXPECT_EQ(AudioSystem::Of(world()).listenerVolume(), 0.0f);
+  EXPECT_EQ(icon->sprite.name, "ui/icon/cross");
+  Open();
+  EXPECT_EQ(At(sound + "/Icon")->GetComponent<Image>()->sprite.name, "ui/icon/cross") << "the menu shows the sound as it is";
+  Press(sound);
+  EXPECT_EQ(AudioSystem::Of(world()).listenerVolume(), 1.0f);
+  EXPECT_EQ(At(sound + "/Icon")->GetComponent<Image>()->sprite.name, "ui/icon/check");
+}
+
+TEST_F(MenuScene, RefusingThePrivacyPolicyEndsTheRun) {
+  Open();
+  Press("Canvas/PrivacyPanel/Panel/Exit");
+  EXPECT_TRUE(platform::QuitRequested(world()));
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Policy), 1);
+}
+
+TEST_F(MenuScene, TheShopStandInSaysSoOnceAndStillLeadsOn) {
+  OpenAsReturningPlayer();
+  Press(std::string(kMenu) + "/MainPanel/Play");
+  Press(std::string(kMenu) + "/ChoosePlayerPnl/Character1");
+  Press(std::string(kMenu) + "/ChooseGame/SelectGameBtn");
+  ASSERT_TRUE(Shown("Canvas/Shop"));
+  EXPECT_EQ(TextAt("Canvas/Shop/Panel/Soon"), "The shop opens here soon");
+  Press("Canvas/Shop/Panel/Back");
+  EXPECT_TRUE(Shown(std::string(kMenu) + "/ChooseGame"));
+  Press(std::string(kMenu) + "/ChooseGame/SelectGameBtn");
+  ASSERT_TRUE(Shown("Canvas/Shop"));
+  int said = 0;
+  for (const LogLine& line : logs.Lines()) said += line.text.find("shop: not built yet") != std::string::npos;
+  EXPECT_EQ(said, 1) << "said once, however often the panel opens";
+}
+
+}  // namespace
+}  // namespace tf::game::test
