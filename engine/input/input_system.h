@@ -118,8 +118,6 @@ class InputSystem final : public EngineSystem {
 
   void PressKey(Key key);
   void ReleaseKey(Key key);
-  /// Text typed as if composed by the system; it reads from typedText() in the next frame.
-  void TypeText(std::string_view utf8);
   /// Moves the pointer to a window position (origin bottom-left); no mouse-axis motion.
   void SetPointer(Vec2 windowPosition);
   void PressPointer(int button = 0);

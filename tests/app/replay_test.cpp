@@ -81,6 +81,7 @@ TEST_F(ReplayRun, AScriptPressesTheFirstLevelButtonAndTheQuestLoads) {
                  "{\"frame\": 100, \"press\": {\"label\": \"Skip\"}}\n"
                  "{\"frame\": 130, \"end\": true}\n");
   Options o = Headless("data");
+  o.scene = "LevelSelection";
   o.replay = (dir / "play.jsonl").string();
   o.dumpUi = (dir / "ui.json").string();
   ASSERT_EQ(app::Run(o), 0);
@@ -93,6 +94,7 @@ TEST_F(ReplayRun, AScriptPressesTheFirstLevelButtonAndTheQuestLoads) {
   // Without the press the grid stays, and the dump shows its buttons with their rects.
   WriteFileBytes(dir / "idle.jsonl", "{\"frame\": 10, \"end\": true}\n");
   Options idle = Headless("idle");
+  idle.scene = "LevelSelection";
   idle.replay = (dir / "idle.jsonl").string();
   idle.dumpUi = (dir / "idle.json").string();
   ASSERT_EQ(app::Run(idle), 0);
@@ -118,6 +120,7 @@ TEST_F(ReplayRun, AScriptThatCannotGoOnFailsTheRun) {
     const std::string file = (dir / (std::string(c.name) + ".jsonl")).string();
     WriteFileBytes(file, c.text);
     Options o = Headless(c.name);
+    o.scene = "LevelSelection";
     o.replay = file;
     logs.Clear();
     EXPECT_NE(app::Run(o), 0) << c.name;
