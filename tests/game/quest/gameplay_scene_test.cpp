@@ -165,6 +165,12 @@ TEST_F(GamePlayScene, ReefsAndWallsAreTaggedAndEveryDecorationStandsOnTheGround)
     ++snapped;
   }
   EXPECT_GT(snapped, 100);
+  // Repeated scenery is placed as template instances at height 0; only a SnapToTerrain on the
+  // instance's own root lifts the whole piece onto the floor (offsets sink it by at most 1).
+  for (GameObject* d : world().Find("Decorations")->transform().children()) {
+    const Vec3 p = d->transform().position();
+    EXPECT_GE(p.y, ground->transform().position().y + ground->SampleHeight(p) - 1.5f) << d->Path() << " is buried";
+  }
 }
 
 TEST_F(GamePlayScene, HitObjectsFlyThroughEachOtherButMeetCreaturesAndWalls) {

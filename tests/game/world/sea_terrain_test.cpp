@@ -130,6 +130,52 @@ TEST_F(SeaGround, DecorationsStandOnTheGroundAtTheirOffset) {
   EXPECT_LT(made[0]->transform().position().y, kWaterLine) << "the middle is sea";
 }
 
+// Repeated scenery is a template placed many times: SnapToTerrain sits on the template's root, so
+// each copy is lowered onto the ground under its own position, keeps its yaw and scale, and its
+// solid part stands and collides where it is drawn.
+TEST_F(SeaGround, EveryCopyOfAGroundedTemplateStandsOnTheGroundAtItsOwnPlaceYawAndScale) {
+  ASSERT_NE(scenes().AddTemplateFromString("rock_pile", R"({"object": {"name": "Rock Pile",
+      "components": [{"type": "SnapToTerrain", "offset": -0.5}],
+      "children": [{"name": "Rock", "tag": "Wall", "position": [2, 1, 0], "scale": [2, 2, 2],
+                    "components": [{"type": "BoxCollider"}]}]}})"),
+            nullptr);
+  scenes().AddSceneFromString("Shore", R"({"objects": [
+      {"name": "Terrain", "position": [-200, 0, -200],
+       "components": [{"type": "SeaTerrain"}, {"type": "TerrainRenderer"}, {"type": "TerrainCollider"}]},
+      {"template": "rock_pile", "name": "Pile 1", "position": [-40, 0, 25], "rotation": [0, 90, 0], "scale": [1.5, 1.5, 1.5]},
+      {"template": "rock_pile", "name": "Pile 2", "position": [150, 300, 120], "rotation": [0, 200, 0]}]})");
+  ASSERT_TRUE(world().LoadSceneNow("Shore"));
+  Step(2);
+  const TerrainCollider* ground = TerrainCollider::Active(world());
+  ASSERT_NE(ground, nullptr);
+  ASSERT_EQ(world().AllOfType(SnapToTerrain::StaticType()).size(), 2u) << "the template's own copy is never placed";
+
+  struct Case {
+    const char* name;
+    float x, z, yaw, scale;
+  } cases[] = {{"Pile 1", -40, 25, 90, 1.5f}, {"Pile 2", 150, 120, 200, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* pile = world().Find(c.name);
+    ASSERT_NE(pile, nullptr);
+    const Vec3 p = pile->transform().position();
+    EXPECT_FLOAT_EQ(p.x, c.x);
+    EXPECT_FLOAT_EQ(p.z, c.z);
+    EXPECT_NEAR(p.y, ground->SampleHeight(p) - 0.5f, 1e-3f);
+
+    // The rock sits 2 units out along the copy's turned and scaled x axis; a ray straight down
+    // there meets its top, 2 (scaled) units above the copy's root. A lost yaw or scale misses it.
+    const Vec3 rock = p + math::Euler({0, c.yaw, 0}) * Vec3(2 * c.scale, 0, 0);
+    const auto hit = PhysicsWorld::Of(world()).Raycast(rock + Vec3(0, 50, 0), {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    ASSERT_NE(hit->gameObject, nullptr);
+    EXPECT_EQ(hit->gameObject->name(), "Rock");
+    EXPECT_EQ(hit->gameObject->tag(), "Wall");
+    EXPECT_TRUE(hit->gameObject->transform().IsChildOf(*pile));
+    EXPECT_NEAR(hit->point.y, p.y + 2 * c.scale, 1e-2f);
+  }
+}
+
 TEST_F(SeaGround, WithoutATerrainADecorationStaysWhereItWasPut) {
   GameObject* o = Make("Rock");
   o->transform().SetPosition({1, 2, 3});
