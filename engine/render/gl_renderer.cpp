@@ -162,13 +162,13 @@ bool GlRenderer::Init(std::string* error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glFrontFace(GL_CW);  // meshes wind clockwise seen from outside (left-handed convention)
-  GpuResource::SetTracked(true);
+  RenderResource::SetTracked(true);
   tracked_ = true;
   return true;
 }
 
 GlRenderer::~GlRenderer() {
-  if (tracked_) GpuResource::SetTracked(false);
+  if (tracked_) RenderResource::SetTracked(false);
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -185,7 +185,7 @@ PixelSize GlRenderer::drawableSize() const { return window_.drawableSize(); }
 
 void GlRenderer::ReleaseDropped() {
   released_.clear();
-  GpuResource::DrainReleased(released_);
+  RenderResource::DrainReleased(released_);
   for (uint64_t id : released_) {
     if (auto m = meshes_.find(id); m != meshes_.end()) {
       glDeleteVertexArrays(1, &m->second.vao);
