@@ -18,7 +18,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/settings_store.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
