@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gpu_resource.h"
+#include "engine/render/render_resource.h"
 
 namespace tf {
 
@@ -26,7 +26,7 @@ struct SubMesh {
   uint32_t indexCount = 0;
 };
 
-class Mesh final : public GpuResource {
+class Mesh final : public RenderResource {
  public:
   static std::shared_ptr<Mesh> Create(std::string name = {}) { return std::shared_ptr<Mesh>(new Mesh(std::move(name))); }
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/gpu_resource.h"
+#include "engine/render/render_resource.h"
 #include "engine/render/bitmap.h"
 
 namespace tf {
@@ -12,7 +12,7 @@ namespace tf {
 enum class TextureFilter { Linear, Nearest };
 enum class TextureWrap { Repeat, Clamp };
 
-class Texture final : public GpuResource {
+class Texture final : public RenderResource {
  public:
   /// A texture over `image` (rows top-down; uv (0,0) is the image's bottom-left corner).
   static std::shared_ptr<Texture> Create(Bitmap image, std::string name = {});

@@ -10,16 +10,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
-#include "engine/render/window.h"
 
 namespace tf {
 namespace {

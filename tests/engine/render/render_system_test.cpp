@@ -1,10 +1,8 @@
 // The render system headless: what reaches the renderer (instanced batches, culling, switches,
 // camera order, transparent and sprite order), the null renderer's counts, 2D batching, debug
-// lines, captures, and the window's failure without a display.
+// lines and captures.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
@@ -16,7 +14,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_library.h"
-#include "engine/render/window.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::test {
@@ -314,18 +311,6 @@ TEST(Canvas2D, BatchesAHudByTextureWhileKeepingOrder) {
   EXPECT_EQ(renderer.stats().drawCalls, 3);
   EXPECT_EQ(renderer.stats().quads, 606);
   EXPECT_EQ(canvas.quadCount(), 0u);
-}
-
-TEST(Window, WithoutADisplayCreationFailsNamingHeadless) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  log::Capture logs;
-  log::SetEcho(false);
-  std::string error;
-  auto window = Window::Create({}, &error);
-  EXPECT_EQ(window, nullptr);
-  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
-  EXPECT_TRUE(logs.Contains("--headless", LogLevel::Error));
 }
 
 }  // namespace

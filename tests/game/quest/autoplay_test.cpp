@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/progress_file.h"
 #include "game/util/ui_glue.h"

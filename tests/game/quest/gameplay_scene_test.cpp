@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_system.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/physics/collider.h"

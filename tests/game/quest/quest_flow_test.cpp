@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_system.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/ui/ui_rect.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/progress_file.h"

@@ -13,7 +13,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
 #include "engine/platform/settings_store.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"

@@ -9,17 +9,17 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/debug_lines.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/window.h"
-#include "tests/engine/render/gl_window_fixture.h"
+#include "tests/engine/gl/gl_window_fixture.h"
 
 namespace tf::test {
 namespace {

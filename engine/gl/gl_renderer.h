@@ -1,13 +1,12 @@
 #pragma once
 // The OpenGL renderer (3.3 core through libepoxy, ES 3.0 compatible subset): instanced lit meshes,
 // a gradient sky, blended quads with up to eight textures per draw, lines, and frame capture.
-// Meshes and textures are uploaded on first use and again when their version changes.
+// Meshes and textures are uploaded on first use and again when their version changes (GlResources).
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "engine/gl/gl_resources.h"
 #include "engine/render/renderer.h"
 
 namespace tf {
@@ -34,20 +33,8 @@ class GlRenderer final : public Renderer {
   struct Program;
 
  private:
-  struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ebo = 0;
-    uint32_t version = 0;
-  };
-  struct GpuTexture {
-    unsigned id = 0;
-    uint32_t version = 0;
-  };
-
   explicit GlRenderer(Window& window);
   bool Init(std::string* error);
-  const GpuMesh& Upload(const Mesh& mesh);
-  unsigned Upload(const Texture& texture);
-  void ReleaseDropped();
 
   Window& window_;
   std::unique_ptr<Program> mesh_, sky_, quad_, line_;
@@ -58,11 +45,7 @@ class GlRenderer final : public Renderer {
   size_t quadVertexCapacity_ = 0, quadIndexQuads_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   size_t lineCapacity_ = 0;
-  std::unordered_map<uint64_t, GpuMesh> meshes_;
-  std::unordered_map<uint64_t, GpuTexture> textures_;
-  std::vector<uint64_t> released_;
-  std::vector<uint8_t> scratch_;
-  bool tracked_ = false;
+  GlResources resources_;
   CameraView view_;
   SceneLighting lighting_;
 };

@@ -10,9 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/window.h"
 #include "engine/render/render_system.h"
-#include "engine/render/window.h"
 
 namespace tf::test {
 

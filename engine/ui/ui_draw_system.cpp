@@ -1,4 +1,4 @@
-#include "engine/uidraw/ui_draw_system.h"
+#include "engine/ui/ui_draw_system.h"
 
 #include <cstring>
 

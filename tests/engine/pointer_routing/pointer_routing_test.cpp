@@ -12,7 +12,7 @@
 #include "engine/input/pointer_event.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics2d/box_collider2d.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/camera.h"
 #include "packages/touchcontrols/touch_button.h"
 #include "tests/support/world_fixture.h"

@@ -1,18 +1,19 @@
-#include "engine/render/gl_renderer.h"
+#include "engine/gl/gl_renderer.h"
 
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
-#include "engine/render/gl_shaders.h"
+#include "engine/gl/gl_shaders.h"
+#include "engine/gl/window.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
-#include "engine/render/window.h"
 
 namespace tf {
 
@@ -37,17 +38,6 @@ GLuint Compile(GLenum stage, const char* body, std::string* error) {
 
 // Squares a colour: the renderer's approximation of the sRGB-to-linear curve.
 Vec3 Linear(const Color& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
-
-void SetTextureParams(const Texture& t) {
-  const bool mips = t.mipmaps && t.filter == TextureFilter::Linear;
-  const GLint mag = t.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
-  const GLint min = t.filter == TextureFilter::Nearest ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
 
 void ScissorTo(const Rect& r) {
   glScissor(static_cast<GLint>(r.x + 0.5f), static_cast<GLint>(r.y + 0.5f), static_cast<GLsizei>(r.width + 0.5f),
@@ -162,19 +152,10 @@ bool GlRenderer::Init(std::string* error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glFrontFace(GL_CW);  // meshes wind clockwise seen from outside (left-handed convention)
-  GpuResource::SetTracked(true);
-  tracked_ = true;
   return true;
 }
 
 GlRenderer::~GlRenderer() {
-  if (tracked_) GpuResource::SetTracked(false);
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
-  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   const GLuint buffers[] = {instanceVbo_, quadVbo_, quadEbo_, lineVbo_};
   glDeleteBuffers(4, buffers);
   const GLuint vaos[] = {emptyVao_, quadVao_, lineVao_};
@@ -183,25 +164,9 @@ GlRenderer::~GlRenderer() {
 
 PixelSize GlRenderer::drawableSize() const { return window_.drawableSize(); }
 
-void GlRenderer::ReleaseDropped() {
-  released_.clear();
-  GpuResource::DrainReleased(released_);
-  for (uint64_t id : released_) {
-    if (auto m = meshes_.find(id); m != meshes_.end()) {
-      glDeleteVertexArrays(1, &m->second.vao);
-      glDeleteBuffers(1, &m->second.vbo);
-      glDeleteBuffers(1, &m->second.ebo);
-      meshes_.erase(m);
-    } else if (auto t = textures_.find(id); t != textures_.end()) {
-      glDeleteTextures(1, &t->second.id);
-      textures_.erase(t);
-    }
-  }
-}
-
 void GlRenderer::BeginFrame() {
   stats_ = {};
-  ReleaseDropped();
+  resources_.ReleaseDropped();
   const PixelSize size = drawableSize();
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_SCISSOR_TEST);
@@ -254,57 +219,6 @@ void GlRenderer::BeginCamera(const CameraView& view, const SceneLighting& lighti
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
   }
-}
-
-const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
-  GpuMesh& g = meshes_[mesh.id()];
-  if (g.version == mesh.version()) return g;
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ebo);
-  }
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
-               GL_STATIC_DRAW);
-  const GLsizei vs = sizeof(MeshVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  for (GLuint a = 4; a <= 9; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
-  glBindVertexArray(0);
-  g.version = mesh.version();
-  return g;
-}
-
-unsigned GlRenderer::Upload(const Texture& texture) {
-  GpuTexture& g = textures_[texture.id()];
-  if (g.version == texture.version()) return g.id;
-  if (!g.id) glGenTextures(1, &g.id);
-  glBindTexture(GL_TEXTURE_2D, g.id);
-  const Bitmap& img = texture.image();
-  // Rows go in bottom-up so that uv (0,0) is the image's bottom-left corner.
-  const size_t row = static_cast<size_t>(img.width) * 4;
-  scratch_.resize(row * static_cast<size_t>(img.height));
-  for (int y = 0; y < img.height; ++y)
-    std::memcpy(&scratch_[row * static_cast<size_t>(y)], &img.pixels[row * static_cast<size_t>(img.height - 1 - y)], row);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
-  SetTextureParams(texture);
-  if (texture.mipmaps && texture.filter == TextureFilter::Linear) glGenerateMipmap(GL_TEXTURE_2D);
-  g.version = texture.version();
-  return g.id;
 }
 
 void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<const MeshBatch> batches) {
@@ -363,8 +277,8 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
         glDepthMask(GL_TRUE);
       }
     }
-    const GpuMesh& g = Upload(*b.mesh);
-    glBindTexture(GL_TEXTURE_2D, Upload(b.texture ? *b.texture : *TextureLibrary::White()));
+    const GlResources::MeshBuffers& g = resources_.Upload(*b.mesh);
+    glBindTexture(GL_TEXTURE_2D, resources_.Upload(b.texture ? *b.texture : *TextureLibrary::White()));
     glUniform2f(tilingLoc, b.tiling.x, b.tiling.y);
     glUniform1f(unlitLoc, b.unlit ? 1.0f : 0.0f);
     glBindVertexArray(g.vao);
@@ -423,7 +337,7 @@ void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const
     if (b.quadCount == 0) continue;
     for (int i = 0; i < b.textureCount; ++i) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, Upload(b.textures[i] ? *b.textures[i] : *TextureLibrary::White()));
+      glBindTexture(GL_TEXTURE_2D, resources_.Upload(b.textures[i] ? *b.textures[i] : *TextureLibrary::White()));
     }
     if (b.scissor) {
       glEnable(GL_SCISSOR_TEST);

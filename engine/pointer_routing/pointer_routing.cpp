@@ -1,4 +1,4 @@
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"

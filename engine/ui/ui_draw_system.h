@@ -1,7 +1,8 @@
 #pragma once
-// Draws the UI's draw list (canvases and the overlay) with the renderer's 2D batcher, after the
-// cameras: uploads the UI's atlas pages as textures (again whenever a page changes) and resolves
-// asset textures by name.
+// Draws the UI's draw list (canvases and the overlay) after the cameras, through the render system's
+// renderer and its 2D batcher, so every back end draws the UI without code of its own: atlas pages
+// become textures (whose version grows whenever a page changes, so the back end uploads again) and
+// asset textures resolve by name.
 
 #include <memory>
 #include <unordered_map>

@@ -11,20 +11,20 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/gl/gl_renderer.h"
+#include "engine/gl/window.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
-#include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_draw_system.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
-#include "engine/uidraw/ui_draw_system.h"
-#include "tests/engine/render/gl_window_fixture.h"
+#include "tests/engine/gl/gl_window_fixture.h"
 
 namespace tf::test {
 namespace {
