@@ -132,6 +132,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
          },
          "Game seconds an autoplay run may take")
       ->type_name("S");
+  cli.add_flag("--free-mode", options.freeMode,
+               "Play free mode (roam, hunt and level up) from the gameplay scene, as when the shop chooses it; "
+               "the stored choice is put back at exit")
+      ->excludes("--autoplay")
+      ->excludes("--engine-demo");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);

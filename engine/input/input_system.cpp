@@ -253,7 +253,9 @@ void InputSystem::ClaimContact(int id) {
 // --- Injection --------------------------------------------------------------------------------
 
 void InputSystem::PressKey(Key key) {
-  if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(true);
+  if (!KeyInRange(key)) return;
+  physicalKeys_[static_cast<int>(key)].Set(true);
+  lastDevice_ = InputDevice::KeyboardMouse;
 }
 void InputSystem::ReleaseKey(Key key) {
   if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(false);
@@ -270,13 +272,17 @@ void InputSystem::PressPointer(int button) {
     pointerId_ = -1;
   }
   mouse_[button].Set(true);
+  lastDevice_ = InputDevice::KeyboardMouse;
 }
 void InputSystem::ReleasePointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
   if (button == 0 && mouseLeftFromTouch_) return;
   mouse_[button].Set(false);
 }
-void InputSystem::MoveMouse(Vec2 delta) { pendingMotion_ += delta; }
+void InputSystem::MoveMouse(Vec2 delta) {
+  pendingMotion_ += delta;
+  if (delta != Vec2(0, 0)) lastDevice_ = InputDevice::KeyboardMouse;
+}
 void InputSystem::Scroll(float notches) { pendingWheel_ += notches; }
 
 void InputSystem::TouchDown(int finger, Vec2 p) {
@@ -295,6 +301,7 @@ void InputSystem::FingerDown(int i, Vec2 p) {
   f.inUse = true;
   f.livePosition = p;
   f.state.Set(true);
+  lastDevice_ = InputDevice::Touch;
   if (primaryFinger_ < 0) {
     primaryFinger_ = i;
     pointerId_ = i;
@@ -322,13 +329,18 @@ void InputSystem::FingerUp(int i) {
 }
 
 void InputSystem::PressControllerButton(int b) {
-  if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(true);
+  if (b < 0 || b >= kControllerButtons) return;
+  padButtons_[b].Set(true);
+  lastDevice_ = InputDevice::Controller;
 }
 void InputSystem::ReleaseControllerButton(int b) {
   if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(false);
 }
 void InputSystem::SetControllerAxis(int axis, float value) {
-  if (axis >= 0 && axis < kControllerAxes) padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+  if (axis < 0 || axis >= kControllerAxes) return;
+  padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+  // A resting stick drifts a little; only a deliberate push counts as using the controller.
+  if (std::fabs(value) > 0.5f) lastDevice_ = InputDevice::Controller;
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {

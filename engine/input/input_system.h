@@ -28,6 +28,9 @@ namespace tf {
 
 class InputSystem;
 
+/// The kind of device a person last used; screens that name a control pick their words by it.
+enum class InputDevice { KeyboardMouse, Touch, Controller };
+
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
 /// axes are, so what it feeds counts in the same frame.
@@ -106,6 +109,9 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// The device of the latest press, finger or mouse motion (the keyboard and mouse until
+  /// anything else is used). The virtual layer (on-screen controls, bots) changes nothing here.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -247,6 +253,7 @@ class InputSystem final : public EngineSystem {
   std::vector<AxisSum> axisScratch_;
 
   std::vector<InputFeeder*> feeders_;
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;

@@ -110,8 +110,12 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(missing.code.value_or(0), 0) << missingValue;
     EXPECT_NE(missing.err.find("required"), std::string::npos) << missing.err;
   }
+  // The bot plays quests, not free mode.
+  const Parsed botInFreeMode = Parse({"--autoplay", "--free-mode"});
+  EXPECT_NE(botInFreeMode.code.value_or(0), 0);
+  EXPECT_NE(botInFreeMode.err.find("excludes"), std::string::npos) << botInFreeMode.err;
   // An engine demo is not the game, so the game's ways in do not combine with it.
-  for (const char* gameOption : {"--level=2", "--scene=GamePlay", "--autoplay"}) {
+  for (const char* gameOption : {"--level=2", "--scene=GamePlay", "--autoplay", "--free-mode"}) {
     const Parsed both = Parse({"--engine-demo", "Demo", gameOption});
     EXPECT_NE(both.code.value_or(0), 0) << gameOption;
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
@@ -122,7 +126,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
   for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S",
-                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)"})
+                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -151,6 +155,7 @@ TEST(CommandLine, AcceptedValuesAreStored) {
          return o.dataDir == "saves" && o.contentDir == "c" && o.scene == "MainMenu" && o.screenshot == "s.png";
        }},
       {{"--engine-demo", "Showcase"}, [](const Options& o) { return o.engineDemo == "Showcase" && o.scene.empty(); }},
+      {{"--free-mode"}, [](const Options& o) { return o.freeMode && !o.autoplay; }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };
@@ -216,6 +221,36 @@ TEST(CommandLine, LevelBeyondTheLevelCountIsRefusedBeforeAnythingIsStored) {
       EXPECT_FALSE(settings.HasKey("CurrentLevel"));
       EXPECT_FALSE(settings.HasKey("Complete"));
     }
+  }
+}
+
+}  // namespace
+}  // namespace tf::app::test
+
+namespace tf::app::test {
+namespace {
+
+// --free-mode starts the gameplay scene in free mode and leaves the shop's stored choice as it was.
+TEST(CommandLine, FreeModeRunsFreeModeAndPutsTheStoredChoiceBack) {
+  for (const int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    tf::test::TempDir data;
+    {
+      SettingsStore settings;
+      ASSERT_TRUE(settings.Open(data / "settings.db"));
+      settings.SetInt("FreeMode", stored);
+    }
+    Options options;
+    options.headless = true;
+    options.frames = 3;
+    options.freeMode = true;
+    options.dataDir = data.Path().string();
+    const log::Capture logs;
+    EXPECT_EQ(app::Run(options), 0);
+    EXPECT_TRUE(logs.Contains("quest: free mode starts")) << "the gameplay scene runs free mode";
+    SettingsStore settings;
+    ASSERT_TRUE(settings.Open(data / "settings.db"));
+    EXPECT_EQ(settings.GetInt("FreeMode", -1), stored);
   }
 }
 
