@@ -152,7 +152,7 @@ void QuestManager::Awake() {
   if (currentQuest < 0 || static_cast<size_t>(currentQuest) >= Quest.size()) {
     // No level chosen yet (or one beyond the table): the game would index outside the quest table.
     log::Warning("quest: level " + std::to_string(currentQuest + 1) + " is not in the quest table of " +
-                 std::to_string(Quest.size()) + "; playing the first quest");
+                 std::to_string(Quest.size()) + "; the first quest's rules apply");
     currentQuest = 0;
   }
   enemyDead = objectDestroyed = currentScore = 0;

@@ -230,8 +230,8 @@ TEST(CommandLine, LevelBeyondTheLevelCountIsRefusedBeforeAnythingIsStored) {
 namespace tf::app::test {
 namespace {
 
-// --free-mode starts the gameplay scene in free mode and leaves the shop's stored choice as it was.
-TEST(CommandLine, FreeModeRunsFreeModeAndPutsTheStoredChoiceBack) {
+// --free-mode borrows the shop's stored choice for one run and leaves it as it was.
+TEST(CommandLine, FreeModePutsTheStoredChoiceBack) {
   for (const int stored : {0, 1}) {
     SCOPED_TRACE(stored);
     tf::test::TempDir data;
@@ -242,12 +242,13 @@ TEST(CommandLine, FreeModeRunsFreeModeAndPutsTheStoredChoiceBack) {
     }
     Options options;
     options.headless = true;
-    options.frames = 3;
+    options.frames = 10;  // through the "Loading" relay into the gameplay scene
     options.freeMode = true;
     options.dataDir = data.Path().string();
-    const log::Capture logs;
+    const log::Capture quiet;
     EXPECT_EQ(app::Run(options), 0);
-    EXPECT_TRUE(logs.Contains("quest: free mode starts")) << "the gameplay scene runs free mode";
+    // That the run plays free mode is checked on the executable (app.free_mode), which carries
+    // the game's components.
     SettingsStore settings;
     ASSERT_TRUE(settings.Open(data / "settings.db"));
     EXPECT_EQ(settings.GetInt("FreeMode", -1), stored);
