@@ -94,22 +94,23 @@ def shop_canvas():
 
 
 # The tutorial's steps, in order: the control it introduces (under the on-screen controls), where
-# its pointing hand sits (anchor corner and position, in the controls' own layout), and its text
-# for keys and mouse and for touch.
+# its pointing hand sits (anchor corner and the hand's bottom middle, in the controls' own layout:
+# just above or beside the control, clear of the control itself), and its text for keys and mouse
+# and for touch.
 CONTROLS = HUD_CONTROLS_PATH.rstrip("/")
 TUTORIAL_STEPS = [
-    ("Joystick", (0, 0), (160, 330), "Swim forward with W and back with S.",
+    ("Joystick", (0, 0), (120, 285), "Swim forward with W and back with S.",
      "Push the stick up to swim forward, down to swim back."),
-    ("Joystick", (0, 0), (330, 160), "Look around with the mouse; the left and right arrows turn you too.",
+    ("Joystick", (0, 0), (220, 285), "Look around with the mouse; the left and right arrows turn you too.",
      "Push the stick left or right to turn and look around."),
-    ("AttackButton", (1, 0), (-115, 240), "Bite with the left mouse button. Bite again quickly for a combo.",
+    ("AttackButton", (1, 0), (-115, 195), "Bite with the left mouse button. Bite again quickly for a combo.",
      "Tap Bite to bite. Tap again quickly for a combo."),
-    ("RiseButton", (1, 0), (-180, 490), "Hold Space to rise towards the surface.", "Hold Up to rise towards the surface."),
-    ("DiveButton", (1, 0), (-180, 390), "Hold C to dive deeper.", "Hold Down to dive deeper."),
-    ("RunButton", (1, 0), (-175, 570), "Press Left Shift to sprint, and again to swim calmly.",
+    ("RiseButton", (1, 0), (-65, 540), "Hold Space to rise towards the surface.", "Hold Up to rise towards the surface."),
+    ("DiveButton", (1, 0), (-150, 360), "Hold C to dive deeper.", "Hold Down to dive deeper."),
+    ("RunButton", (1, 0), (-175, 510), "Press Left Shift to sprint, and again to swim calmly.",
      "Tap Run to sprint and Walk to swim calmly."),
-    ("SkillButton", (1, 0), (-275, 215), "The right mouse button casts your skill.", "Tap Skill to cast your skill."),
-    ("EnergyBallButton", (1, 0), (-95, 380), "Click the energy ball for your special attack; it refills over time.",
+    ("SkillButton", (1, 0), (-275, 165), "The right mouse button casts your skill.", "Tap Skill to cast your skill."),
+    ("EnergyBallButton", (1, 0), (-95, 328), "Click the energy ball for your special attack; it refills over time.",
      "Tap the energy ball for your special attack; it refills over time."),
 ]
 
