@@ -328,8 +328,15 @@ int Run(const Options& commandLine) {
       if (options.autoplay || options.skipTutorial) settings.Set(game::keys::Tutorial, 1);
       first = std::string(game::scenes::Loading);
     }
+    // Free mode is the shop's choice, kept in the settings; this run borrows it and puts it back.
+    const int32_t storedFreeMode = game::Settings::Of(world).Get(game::keys::FreeMode);
+    if (options.freeMode) {
+      game::Settings::Of(world).Set(game::keys::FreeMode, 1);
+      if (options.scene.empty()) first = std::string(game::scenes::Loading);
+    }
     if (!world.LoadSceneNow(first)) {
       std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", first.c_str());
+      if (options.freeMode) game::Settings::Of(world).Set(game::keys::FreeMode, storedFreeMode);
       return 1;
     }
     game::AutoplayBot* bot = nullptr;
@@ -348,6 +355,7 @@ int Run(const Options& commandLine) {
     if (replay && code == 0) code = ReplayOutcome(*replay, world);
     if (recorder.isOpen() && !recorder.Finish(world.time().frameCount()) && code == 0) code = 1;
     if (!options.dumpUi.empty() && !WriteUiDump(world, options.dumpUi) && code == 0) code = 1;
+    if (options.freeMode) game::Settings::Of(world).Set(game::keys::FreeMode, storedFreeMode);
   }
   window.reset();
   if (!options.headless) SDL_Quit();

@@ -137,6 +137,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
           "Feed this recording or script instead of the devices; its first line chooses seed, frame time and level")
       ->excludes("--autoplay");
   AddText(cli, "--dump-ui", options.dumpUi, "FILE", "Write the shown UI tree as JSON when the run ends");
+  cli.add_flag("--free-mode", options.freeMode,
+               "Play free mode (roam, hunt and level up) from the gameplay scene, as when the shop chooses it; "
+               "the stored choice is put back at exit")
+      ->excludes("--autoplay")
+      ->excludes("--engine-demo");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
   try {
     cli.parse(argc, argv);

@@ -274,6 +274,7 @@ void InputSystem::PressKey(Key key) {
   if (!KeyInRange(key)) return;
   Record({InputEventKind::Key, static_cast<int>(key), true});
   physicalKeys_[static_cast<int>(key)].Set(true);
+  lastDevice_ = InputDevice::KeyboardMouse;
 }
 void InputSystem::ReleaseKey(Key key) {
   if (!KeyInRange(key)) return;
@@ -294,6 +295,7 @@ void InputSystem::PressPointer(int button) {
     pointerId_ = -1;
   }
   mouse_[button].Set(true);
+  lastDevice_ = InputDevice::KeyboardMouse;
 }
 void InputSystem::ReleasePointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
@@ -304,6 +306,7 @@ void InputSystem::ReleasePointer(int button) {
 void InputSystem::MoveMouse(Vec2 delta) {
   Record({InputEventKind::MouseMotion, 0, false, delta});
   pendingMotion_ += delta;
+  if (delta != Vec2(0, 0)) lastDevice_ = InputDevice::KeyboardMouse;
 }
 void InputSystem::Scroll(float notches) {
   Record({InputEventKind::Scroll, 0, false, Vec2(notches, 0)});
@@ -332,6 +335,7 @@ void InputSystem::FingerDown(int i, Vec2 p) {
   f.inUse = true;
   f.livePosition = p;
   f.state.Set(true);
+  lastDevice_ = InputDevice::Touch;
   if (primaryFinger_ < 0) {
     primaryFinger_ = i;
     pointerId_ = i;
@@ -362,6 +366,7 @@ void InputSystem::PressControllerButton(int b) {
   if (b < 0 || b >= kControllerButtons) return;
   Record({InputEventKind::PadButton, b, true});
   padButtons_[b].Set(true);
+  lastDevice_ = InputDevice::Controller;
 }
 void InputSystem::ReleaseControllerButton(int b) {
   if (b < 0 || b >= kControllerButtons) return;
@@ -373,6 +378,8 @@ void InputSystem::SetControllerAxis(int axis, float value) {
   value = std::clamp(value, -1.0f, 1.0f);
   Record({InputEventKind::PadAxis, axis, false, Vec2(value, 0)});
   padAxes_[axis] = value;
+  // A resting stick drifts a little; only a deliberate push counts as using the controller.
+  if (std::fabs(value) > 0.5f) lastDevice_ = InputDevice::Controller;
 }
 void InputSystem::ReleaseControllerInputs() {
   Record({InputEventKind::PadLost});

@@ -31,6 +31,9 @@ class InputSystem;
 class InputRecorder;
 struct InputEvent;
 
+/// The kind of device a person last used; screens that name a control pick their words by it.
+enum class InputDevice { KeyboardMouse, Touch, Controller };
+
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
 /// axes are, so what it feeds counts in the same frame.
@@ -113,6 +116,9 @@ class InputSystem final : public EngineSystem {
   /// UTF-8 text typed since the previous frame (keyboard text and IME commits; Backspace and
   /// Return stay keys). At most kMaxTypedBytes a frame; more is dropped, whole characters only.
   std::string_view typedText() const;
+  /// The device of the latest press, finger or mouse motion (the keyboard and mouse until
+  /// anything else is used). The virtual layer (on-screen controls, bots) changes nothing here.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -272,6 +278,7 @@ class InputSystem final : public EngineSystem {
   InputRecorder* recorder_ = nullptr;
   int64_t rolledFrame_ = 0;  // the world frame of the last roll
   bool feeding_ = false;     // inside the feeders' turn of the roll
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;

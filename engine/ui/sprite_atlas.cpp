@@ -102,6 +102,14 @@ std::vector<Recipe> Recipes() {
          const float door = RoundedBox(p, Vec2(32, 14), Vec2(6, 9), 1);
          return std::max(std::min(top, body), -door);
        }},
+      // A hand pointing down with its index finger (tutorials point at controls with it).
+      {"ui/icon/hand", 64, 64, Vec4(0),
+       [](Vec2 p) {
+         const float palm = RoundedBox(p, Vec2(36, 44), Vec2(15, 13), 6);
+         const float finger = RoundedBox(p, Vec2(25, 22), Vec2(5, 18), 5);
+         const float thumb = Segment(p, {49, 36}, {56, 24}, 4.5f);
+         return std::min({palm, finger, thumb});
+       }},
       {"ui/icon/lock", 64, 64, Vec4(0),
        [](Vec2 p) {
          const float body = RoundedBox(p, Vec2(32, 22), Vec2(20, 16), 4);

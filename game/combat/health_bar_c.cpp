@@ -44,7 +44,8 @@ void HealthBarC::Describe(ClassBuilder<HealthBarC>& b) {
       .Field("barMultiply", &HealthBarC::barMultiply)
       .Field("textStyle", &HealthBarC::textStyle)
       .Field("hpTextStyle", &HealthBarC::hpTextStyle)
-      .Field("player", &HealthBarC::player);
+      .Field("player", &HealthBarC::player)
+      .Field("showLevel", &HealthBarC::showLevel);
 }
 
 void HealthBarC::Awake() {
@@ -80,6 +81,7 @@ StatusC* HealthBarC::Status() {
 void HealthBarC::OnGUI() {
   const StatusC* s = Status();
   if (!s) return;
+  if (healthCleared && s->health > 0) healthCleared = false;  // revived
   Overlay& gui = Overlay::Of(world());
   const float bar = static_cast<float>(barHeight);
 
@@ -87,28 +89,32 @@ void HealthBarC::OnGUI() {
                    static_cast<float>(maxHpBarHeigh)},
                   maxHpBar);
   // A bar with no maximum is left out rather than divided by zero.
-  if (s->maxHealth > 0)
+  if (s->maxHealth > 0 && !healthCleared)
     gui.DrawTexture({hpBarPosition.x, hpBarPosition.y, BarWidth(s->health, s->maxHealth, barMultiply), bar}, hpBar);
   if (s->maxMana > 0) {
     const float width = std::max(0.0f, (s->mana * 100 / static_cast<float>(s->maxMana)) * barMultiply);
     gui.DrawTexture({mpBarPosition.x, mpBarPosition.y, width, bar}, mpBar);
   }
-  if (s->maxExp > 0)
+  if (s->maxExp > 0 && showLevel)
     gui.DrawTexture({expBarPosition.x, expBarPosition.y, BarWidth(s->exp, s->maxExp, barMultiply),
                      static_cast<float>(expBarHeight)},
                     expBar);
 
-  char* const lb = level_.data();
-  char* lend = Put(lb, lb + level_.size(), static_cast<float>(s->level));
-  gui.Label({levelPosition.x, levelPosition.y, kLevelLabelSize, kLevelLabelSize}, std::string_view(lb, lend - lb),
-            textStyle);
+  if (showLevel) {
+    char* const lb = level_.data();
+    char* lend = Put(lb, lb + level_.size(), static_cast<float>(s->level));
+    gui.Label({levelPosition.x, levelPosition.y, kLevelLabelSize, kLevelLabelSize}, std::string_view(lb, lend - lb),
+              textStyle);
+  }
 
-  char* const hb = health_.data();
-  char* const hcap = hb + health_.size();
-  char* hend = Put(hb, hcap, s->health);
-  hend = Put(hend, hcap, std::string_view("/"));
-  hend = Put(hend, hcap, s->maxHealth);
-  gui.Label({hpBarPosition.x, hpBarPosition.y, hptext, bar}, std::string_view(hb, hend - hb), hpTextStyle);
+  if (!healthCleared) {
+    char* const hb = health_.data();
+    char* const hcap = hb + health_.size();
+    char* hend = Put(hb, hcap, s->health);
+    hend = Put(hend, hcap, std::string_view("/"));
+    hend = Put(hend, hcap, s->maxHealth);
+    gui.Label({hpBarPosition.x, hpBarPosition.y, hptext, bar}, std::string_view(hb, hend - hb), hpTextStyle);
+  }
 
   char* const mb = mana_.data();
   char* const mcap = mb + mana_.size();

@@ -43,6 +43,10 @@ class HealthBarC : public Component {
   GuiStyle hpTextStyle;
   /// Whose StatusC is shown; the object tagged "Player" by default.
   ObjectRef player;
+  /// The level label and the experience bar are drawn (free mode); a quest hides them.
+  bool showLevel = true;
+  /// The health bar and figure are left out after the player's death, until health rises again.
+  bool healthCleared = false;
   /// Width of the health and mana text boxes (`barMultiply` × 100 when the bar is created).
   float hptext = 0;
 

@@ -71,6 +71,7 @@ void StatusC::Describe(ClassBuilder<StatusC>& b) {
       .Field("addMatk", &StatusC::addMatk)
       .Field("addDef", &StatusC::addDef)
       .Field("addMdef", &StatusC::addMdef)
+      .Field("questAtk", &StatusC::questAtk)
       .Field("deathBody", &StatusC::deathBody)
       .Field("spawnPointName", &StatusC::spawnPointName)
       .Field("buffAtk", &StatusC::buffAtk)
@@ -105,7 +106,7 @@ void StatusC::OnDisable() {
 }
 
 void StatusC::CalculateStatus() {
-  addAtk = atk + buffAtk + weaponAtk;
+  addAtk = atk + buffAtk + weaponAtk + questAtk;
   addMatk = matk + buffMatk + weaponMatk;
   health = std::min(health, maxHealth);
   mana = std::min(mana, static_cast<float>(maxMana));
@@ -113,6 +114,11 @@ void StatusC::CalculateStatus() {
   totalResist.silenceResist = statusResist.silenceResist + eqResist.silenceResist;
   totalResist.webResist = statusResist.webResist + eqResist.webResist;
   totalResist.stunResist = statusResist.stunResist + eqResist.stunResist;
+}
+
+void StatusC::AddQuestAttack(int32_t bonus) {
+  questAtk += bonus;
+  addAtk += bonus;
 }
 
 std::string StatusC::OnDamage(int32_t amount, Elementala element) {

@@ -47,6 +47,9 @@ class StatusC : public Component {
   ObjectRef mainModel;
 
   int32_t addAtk = 0, addMatk = 0;  // computed by CalculateStatus
+  /// Attack the running quest (or free mode's skin) grants. Kept apart from addAtk so that the
+  /// start-up recalculation, which runs after the quest controller has granted it, keeps it.
+  int32_t questAtk = 0;
   int32_t addDef = 0, addMdef = 0;  // set in the scene; never computed
   TemplateRef deathBody;            // replaces the character at death (legacy animation path)
   std::string spawnPointName;
@@ -68,8 +71,10 @@ class StatusC : public Component {
   void Start() override;
   void OnDisable() override;
 
-  /// Sums attack and resistances and lowers health and mana to their maxima.
+  /// Sums attack (the quest's bonus included) and resistances and lowers health and mana to their maxima.
   void CalculateStatus();
+  /// Grants `bonus` more quest attack, in effect at once and through every later recalculation.
+  void AddQuestAttack(int32_t bonus);
   /// Applies a physical hit; returns the pop-up text (damage, "Evaded", "Invulnerable", "Guard").
   std::string OnDamage(int32_t amount, Elementala element);
   /// The same against magic defence.

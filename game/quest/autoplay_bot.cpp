@@ -100,6 +100,14 @@ void AutoplayBot::Update() {
            (t && !Alive(*t) ? ": " + t->name() : ""));
   }
 
+  // A cut scene is skipped with its Skip button, as a player in a hurry would.
+  if (quest->CutScenePlaying()) {
+    GameObject* caption = quest->CutSceneText ? quest->CutSceneText->gameObject().transform().parent() : nullptr;
+    GameObject* skip = caption ? caption->transform().Find("SkipButton") : nullptr;
+    if (PressButton(skip)) Report("cut scene skipped");
+    return;
+  }
+
   const StatusC* own = quest->status.Get();
   if (Shown(quest->FailurePanel) || Shown(quest->RevivePanel) || Shown(quest->ResetTimePnl) ||
       (started_ && own && own->dead)) {
@@ -113,8 +121,9 @@ void AutoplayBot::Update() {
       Report("success: quest " + std::to_string(index + 1) + " complete, score " + std::to_string(quest->currentScore));
       Report("coins: " + std::to_string(Coins(world())) + " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")");
     }
-    // The success screen's "Next", or the last quest's button back to the level grid.
-    GameObject* next = quest->nextLevelBtn ? &quest->nextLevelBtn->gameObject() : nullptr;
+    // The success screen's "Next" once the screen lets it be pressed, or the last quest's button
+    // back to the level grid.
+    GameObject* next = quest->nextLevelBtn && quest->nextLevelBtn->interactable ? &quest->nextLevelBtn->gameObject() : nullptr;
     if (Shown(quest->QuestEndPanel)) next = quest->QuestEndPanel->transform().Find("NextButton");
     if (PressButton(next)) {
       Report("next pressed");

@@ -3,7 +3,8 @@
 // answers only through the input the game reads (the swim axes, the rise, dive and bite keys, and
 // pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts
 // (then, for other objectives, the nearest target to wreck, checkpoint, friend, netted dolphin or
-// fish to eat), and presses "Next" on the success screen. Each event is reported through
+// fish to eat), and presses "Next" on the success screen. A cut scene before a quest is skipped
+// with its Skip button. Each event is reported through
 // `onEvent`.
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/open_url.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -17,6 +18,7 @@
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
+#include "game/creatures/follow_player.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
@@ -37,8 +39,6 @@ constexpr int32_t kRewardedSlot = 3;
 constexpr int32_t kAdRevive = 1, kAdDoubleReward = 2, kAdExtraTime = 3;
 constexpr float kPaidReviveShare = 0.7f, kVideoReviveShare = 0.4f;
 constexpr float kExtraSeconds = 60;
-// How long the pause screen takes to open before time stops under it.
-constexpr float kPauseOpenSeconds = 0.5f;
 constexpr float kPauseToResumeSeconds = 1;
 constexpr std::string_view kStorePagePath = "/store/apps/details?id=";
 
@@ -107,6 +107,7 @@ void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
       .Field("TestingMode", &QuestManager::TestingMode)
       .Field("ForLevel", &QuestManager::ForLevel)
       .Message("StartGame", &QuestManager::StartGame)
+      .Message("SkipCutScene", &QuestManager::SkipCutScene)
       .Message("NextQuest", &QuestManager::NextQuest)
       .Message("RetryQuest", &QuestManager::RetryQuest)
       .Message("QuestFail", &QuestManager::QuestFail)
@@ -153,7 +154,7 @@ void QuestManager::Awake() {
   if (currentQuest < 0 || static_cast<size_t>(currentQuest) >= Quest.size()) {
     // No level chosen yet (or one beyond the table): the game would index outside the quest table.
     log::Warning("quest: level " + std::to_string(currentQuest + 1) + " is not in the quest table of " +
-                 std::to_string(Quest.size()) + "; playing the first quest");
+                 std::to_string(Quest.size()) + "; the first quest's rules apply");
     currentQuest = 0;
   }
   enemyDead = objectDestroyed = currentScore = 0;
@@ -167,20 +168,23 @@ void QuestManager::Awake() {
   deactiveUI();
 
   if (settings.Get(keys::FreeMode) == 1) {
-    isFreeModeActive = true;
-    log::Info("quest: free mode starts with the free-mode area");
+    loadFreeMode();
   } else if (settings.Get(keys::Tutorial) == 1) {
-    for (const CutSceneInfo& cut : CutScenes) {
-      if (cut.UseInLevel == currentQuest) {
+    int32_t cutScene = -1;
+    for (size_t i = 0; i < CutScenes.size(); ++i) {
+      if (CutScenes[i].UseInLevel == currentQuest) {
         inCutScene = true;
+        cutScene = static_cast<int32_t>(i);
         break;
       }
       inCutScene = false;
     }
-    // The cut-scene player starts the briefing when its scene ends; until the cut-scene
-    // controller exists the briefing starts at once.
-    if (inCutScene) log::Info("quest: cut scene for quest " + std::to_string(currentQuest) + " is shown as a briefing");
-    StartRoutine(loadQuest(0));
+    if (cutScene >= 0) {
+      playingCutScene_ = cutScene;
+      cutSceneRoutine_ = StartRoutine(CutSceneController(cutScene));
+    } else {
+      StartRoutine(loadQuest(0));
+    }
   } else {
     SetShown(TutorialPnl, true);
   }
@@ -218,6 +222,102 @@ void QuestManager::TakeWardrobe(const CreatureSkins& wardrobe) {
   Glasses = wardrobe.Glasses;
 }
 
+void QuestManager::DressPlayer(GameObject& player, bool accessories) {
+  // A creature template carries its own wardrobe; the scene's lists, when given, take precedence.
+  if (PlayerTextures.empty() && !PlayerSkin)
+    if (const CreatureSkins* wardrobe = player.GetComponentInChildren<CreatureSkins>(true)) TakeWardrobe(*wardrobe);
+  const size_t skin = static_cast<size_t>(std::max(0, textureValue));
+  if (skin < PlayerTextures.size()) SetMaterialTexture(PlayerSkin, 0, PlayerTextures[skin]);
+  if (skin < HairTextures.size()) SetMaterialTexture(PlayerSkin, 1, HairTextures[skin]);
+  if (skin < BikiniTextures.size()) SetMaterialTexture(BikiniSkin, 0, BikiniTextures[skin]);
+  if (!accessories) return;
+  Settings settings = Settings::Of(world());
+  const size_t glasses = static_cast<size_t>(std::max(0, settings.Get(keys::SetGlasses)));
+  const size_t hat = static_cast<size_t>(std::max(0, settings.Get(keys::SetHat)));
+  if (glasses < Glasses.size()) SetShown(Glasses[glasses], true);
+  if (hat < Hats.size()) SetShown(Hats[hat], true);
+}
+
+// --- Cut scenes -----------------------------------------------------------------------------
+
+Routine QuestManager::CutSceneController(int32_t x) {
+  const CutSceneInfo& cut = CutScenes[static_cast<size_t>(x)];
+  world().time().SetTimeScale(1);
+  SetShown(MainCam, false);
+  SetShown(GameBtns, false);
+  SetShown(cut.CutScene, true);
+  if (CutSceneText) SetShown(CutSceneText->gameObject().transform().parent(), true);
+  // Typed without a sound, unlike the briefing.
+  SetText(CutSceneText, "");
+  std::string typed;
+  for (char c : cut.Description) {
+    typed += c;
+    SetText(CutSceneText, typed);
+    co_await WaitForSeconds{kTypingDelay};
+  }
+  co_await WaitForSeconds{kCutSceneHoldSeconds};
+  cutSceneRoutine_ = 0;  // this routine is ending; nothing to stop
+  EndCutScene();
+}
+
+void QuestManager::SkipCutScene() {
+  if (playingCutScene_ < 0) return;
+  if (cutSceneRoutine_ != 0) StopRoutine(cutSceneRoutine_);
+  cutSceneRoutine_ = 0;
+  // The caption as its natural end leaves it.
+  SetText(CutSceneText, CutScenes[static_cast<size_t>(playingCutScene_)].Description);
+  EndCutScene();
+}
+
+void QuestManager::EndCutScene() {
+  const CutSceneInfo& cut = CutScenes[static_cast<size_t>(playingCutScene_)];
+  playingCutScene_ = -1;
+  if (CutSceneText) SetShown(CutSceneText->gameObject().transform().parent(), false);
+  SetShown(cut.CutScene, false);
+  SetShown(MainCam, true);
+  SetShown(GameBtns, false);
+  StartRoutine(loadQuest(0));
+}
+
+// --- Free mode ------------------------------------------------------------------------------
+
+void QuestManager::loadFreeMode() {
+  log::Info("quest: free mode starts at the free-mode area");
+  isFreeModeActive = true;
+  SetShown(QuestPanel, false);
+  currentScore = 0;
+  world().time().SetTimeScale(1);
+  GameObject* player = PlayerObject();
+  if (player) {
+    player->SetActive(true);
+    DressPlayer(*player, false);  // no hats or glasses in free mode
+    if (const GameObject* start = FreeMode.Get())
+      player->transform().SetPositionAndRotation(start->transform().position(), start->transform().rotation());
+    else
+      log::Warning("quest: no free-mode area; the player starts where it stands");
+  }
+  SetShown(MainCam, false);
+  SetShown(PlayerCloseUpCamera(), true);
+  SetShown(GameBtns, false);
+
+  status = player ? player->GetComponentInChildren<StatusC>(true) : nullptr;
+  if (status) {
+    // Each skin is stronger than the one before. The player's health-bar panel loads the stored
+    // maxima afterwards, so only the attack bonus outlasts the start.
+    status->maxMana += 25 * textureValue;
+    status->maxMana += 20 * textureValue;
+    status->AddQuestAttack(5 * textureValue);
+    status->mana = static_cast<float>(status->maxMana);
+    status->health = status->maxHealth;
+  }
+  SetShown(InstructionPanel, true);
+  SetText(InstructionalDiscription, std::string(kFreeModeBriefing));
+  if (GameObject* panel = InstructionPanel.Get(); panel && panel->transform().ChildCount() > 0)
+    panel->transform().GetChild(0)->SetActive(true);
+  temp = false;
+  isCompleted = false;
+}
+
 // --- Briefing -------------------------------------------------------------------------------
 
 Routine QuestManager::loadQuest(int) {
@@ -239,18 +339,7 @@ Routine QuestManager::loadQuest(int) {
     player->SetActive(true);
   }
 
-  // Dress the player in the chosen skin, glasses and hat. A creature template carries its own
-  // wardrobe; the scene's lists, when given, take precedence.
-  if (player && PlayerTextures.empty() && !PlayerSkin)
-    if (const CreatureSkins* wardrobe = player->GetComponentInChildren<CreatureSkins>(true)) TakeWardrobe(*wardrobe);
-  const size_t skin = static_cast<size_t>(std::max(0, textureValue));
-  if (skin < PlayerTextures.size()) SetMaterialTexture(PlayerSkin, 0, PlayerTextures[skin]);
-  if (skin < HairTextures.size()) SetMaterialTexture(PlayerSkin, 1, HairTextures[skin]);
-  if (skin < BikiniTextures.size()) SetMaterialTexture(BikiniSkin, 0, BikiniTextures[skin]);
-  const size_t glasses = static_cast<size_t>(std::max(0, settings.Get(keys::SetGlasses)));
-  const size_t hat = static_cast<size_t>(std::max(0, settings.Get(keys::SetHat)));
-  if (glasses < Glasses.size()) SetShown(Glasses[glasses], true);
-  if (hat < Hats.size()) SetShown(Hats[hat], true);
+  if (player) DressPlayer(*player, true);
 
   // The briefing is seen through the player's own camera.
   SetShown(MainCam, false);
@@ -259,7 +348,7 @@ Routine QuestManager::loadQuest(int) {
 
   status = player ? player->GetComponentInChildren<StatusC>(true) : nullptr;
   if (status) {
-    status->addAtk += currentQuest + 3;
+    status->AddQuestAttack(currentQuest + 3);
     status->mana = static_cast<float>(status->maxMana);
     status->maxHealth += 5 * currentQuest;
     status->health = status->maxHealth;
@@ -296,6 +385,16 @@ void QuestManager::StartGame() {
     } else {
       SetShown(TimePnl, false);
     }
+  } else {
+    SetShown(FreeMode, true);
+    SetText(QuestDiscription, std::string(kFreeModeObjective));
+    // The companion joins at the player's side.
+    if (GameObject* companion = Friends.empty() ? nullptr : Friends[0].Get()) {
+      companion->SetActive(true);
+      const FollowPlayer* follow = companion->GetComponent<FollowPlayer>();
+      if (const GameObject* master = follow ? follow->master.Get() : nullptr)
+        companion->transform().SetPosition(master->transform().position());
+    }
   }
   SetShown(PlayerCloseUpCamera(), false);
   SetShown(mapPnl, true);
@@ -316,6 +415,11 @@ std::string QuestManager::TimeText(float seconds) {
 }
 
 void QuestManager::Update() {
+  if (playingCutScene_ >= 0) {
+    const InputSystem* input = world().GetSystem<InputSystem>();
+    if (input && (input->GetKeyDown(Key::Escape) || input->GetKeyDown(Key::Space))) SkipCutScene();
+    return;
+  }
   if (isFreeModeActive || !IsShown(TimePnl) || Quest.empty()) return;
   if (Quest[static_cast<size_t>(currentQuest)].TimeToComplete <= 0 || timeLeft <= 0 || pauseTime || !OkPressed ||
       isCompleted || Failed)
@@ -371,6 +475,8 @@ void QuestManager::QuestCompleted() {
   if (static_cast<size_t>(currentQuest) + 1 < Quest.size()) {
     SetInteractable(pauseBtn, false);
     SetShown(SuccessPanel, true);
+    // The next button waits until the success screen has opened.
+    StartRoutine(waitForAnimation(kPanelOpenSeconds));
     currentScore += world().random().Range(100, 300);
   } else {
     SetShown(QuestEndPanel, true);
@@ -478,7 +584,7 @@ void QuestManager::Pause() {
   SetShown(GameBtns, false);
   TagPlayer(false);
   // Time stops once the pause screen has opened, so nothing moves under it.
-  StartRoutine(waitForAnimation(kPauseOpenSeconds));
+  StartRoutine(waitForAnimation(kPanelOpenSeconds));
 }
 
 Routine QuestManager::waitForAnimation(float x) {

@@ -76,6 +76,13 @@ class QuestManager : public QuestProgress {
 
   /// Coins a paid revive costs.
   static constexpr int32_t kReviveCost = 1000;
+  /// Seconds a cut scene stays after its caption has been typed.
+  static constexpr float kCutSceneHoldSeconds = 5;
+  /// How long the pause and success screens take to open before their wait (waitForAnimation) runs.
+  static constexpr float kPanelOpenSeconds = 0.5f;
+  /// Free mode's briefing and objective.
+  static constexpr std::string_view kFreeModeBriefing = "Hunt and kill enemies to save your territory.";
+  static constexpr std::string_view kFreeModeObjective = "Hunt, Eat & Kill & Increase your Level.";
 
   static void Describe(ClassBuilder<QuestManager>& b);
 
@@ -86,6 +93,14 @@ class QuestManager : public QuestProgress {
   void Update() override;
 
   Routine loadQuest(int i);
+  /// Plays cut scene `x` of `CutScenes` (its object shown, its caption typed), then the briefing.
+  Routine CutSceneController(int32_t x);
+  /// Ends the playing cut scene now, leaving what its natural end leaves (the Skip button, Escape, Space).
+  void SkipCutScene();
+  /// Whether a cut scene is playing (its routine has not yet started the briefing).
+  bool CutScenePlaying() const { return playingCutScene_ >= 0; }
+  /// Free mode's start: the player at the free-mode area's start point, dressed, scaled by the skin.
+  void loadFreeMode();
   void StartGame();
   void CheckQuestProgress() override;
   Routine wait(float x);
@@ -162,11 +177,17 @@ class QuestManager : public QuestProgress {
   void deactiveUI();
   /// Takes the dressing lists from the wardrobe a creature template brings along.
   void TakeWardrobe(const CreatureSkins& wardrobe);
+  /// Dresses `player` in the stored skin (and, in a quest, the stored glasses and hat).
+  void DressPlayer(GameObject& player, bool accessories);
+  /// The cut scene's closing step, shared by its natural end and a skip.
+  void EndCutScene();
   GameObject* PlayerObject() const;
   /// The playing creature's own close-up camera (its trigger handler's), or none.
   ObjectRef PlayerCloseUpCamera() const;
 
   RewardedVideoEvent::Id rewardSubscription_ = 0;
+  int32_t playingCutScene_ = -1;  // index into CutScenes while its routine runs
+  RoutineId cutSceneRoutine_ = 0;
 };
 
 }  // namespace tf::game

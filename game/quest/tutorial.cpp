@@ -3,6 +3,7 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/quest/quest_manager.h"
@@ -18,7 +19,8 @@ void BtnsInfo::Describe(RecordBuilder<BtnsInfo>& b) {
   b.Field("Obj", &BtnsInfo::Obj)
       .Field("animatedHand", &BtnsInfo::animatedHand)
       .Field("infoTxt", &BtnsInfo::infoTxt)
-      .Field("info", &BtnsInfo::info);
+      .Field("info", &BtnsInfo::info)
+      .Field("touchInfo", &BtnsInfo::touchInfo);
 }
 
 void Tutorial::Describe(ClassBuilder<Tutorial>& b) {
@@ -35,6 +37,9 @@ void Tutorial::Describe(ClassBuilder<Tutorial>& b) {
 void Tutorial::Start() {
   QuestManager* quest = QuestManager::ins(world());
   if (quest && quest->pauseBtn) quest->pauseBtn->gameObject().SetActive(false);
+  // The controls live on the on-screen control panel, which stays hidden until play starts; the
+  // tutorial shows the panel and brings its controls in one at a time.
+  if (quest) SetShown(quest->GameBtns, true);
   for (BtnsInfo& step : ins) SetShown(step.Obj, false);
   if (quest && !quest->Player.empty() && quest->Player[0]) {
     GameObject* player = quest->Player[0].Get();
@@ -57,8 +62,25 @@ void Tutorial::TutInfo(int32_t a) {
   SetShown(step.Obj, true);
   SetShown(step.animatedHand, true);
   SetShown(step.infoTxt, true);
+  WriteStepText(static_cast<size_t>(a));
   SetShown(InfoPnl, true);
   SetShown(Nextbtn, true);
+}
+
+void Tutorial::Update() {
+  const InputSystem* input = world().GetSystem<InputSystem>();
+  const bool touch = input && input->lastDevice() == InputDevice::Touch;
+  if (touch != touchText_ && x >= 0 && static_cast<size_t>(x) < ins.size()) WriteStepText(static_cast<size_t>(x));
+}
+
+void Tutorial::WriteStepText(size_t a) {
+  const InputSystem* input = world().GetSystem<InputSystem>();
+  touchText_ = input && input->lastDevice() == InputDevice::Touch;
+  const BtnsInfo& step = ins[a];
+  Text* text = step.infoTxt ? step.infoTxt->GetComponent<Text>() : nullptr;
+  if (!text) return;
+  const std::string& words = touchText_ && !step.touchInfo.empty() ? step.touchInfo : step.info;
+  if (!words.empty()) text->SetText(words);
 }
 
 void Tutorial::Next() {

@@ -1,9 +1,12 @@
 #pragma once
-// The first-run tutorial on the tutorial panel: shows the controls one step at a time and, when
+// The first-run tutorial on the tutorial panel: shows the controls one step at a time, each with a
+// pointing hand and a text naming it for the device in use (keys and mouse, or touch), and, when
 // finished or skipped, marks the tutorial done and reloads the gameplay scene through "Loading".
 
 #include <string>
 #include <vector>
+
+#include "engine/core/reflect.h"
 
 #include "engine/core/component.h"
 
@@ -14,7 +17,8 @@ struct BtnsInfo {
   ObjectRef Obj;           // the control being introduced; once shown it stays shown
   ObjectRef animatedHand;  // a pointing hand
   ObjectRef infoTxt;       // the step's text object
-  std::string info;
+  std::string info;        // the text with the keyboard and mouse binding
+  std::string touchInfo;   // the text with the touch control, while touch is in use (else `info`)
   static void Describe(RecordBuilder<BtnsInfo>& b);
 };
 
@@ -30,12 +34,17 @@ class Tutorial : public Component {
 
   static void Describe(ClassBuilder<Tutorial>& b);
   void Start() override;
+  /// Rewrites the shown step's text when the player switches between touch and keys.
+  void Update() override;
   void TutInfo(int32_t a);
   void Next();
   void SkipTutorial();
 
  private:
   void Finish();
+  /// Writes step `a`'s text for the device in use.
+  void WriteStepText(size_t a);
+  bool touchText_ = false;
 };
 
 }  // namespace tf::game

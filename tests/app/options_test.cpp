@@ -113,8 +113,12 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(missing.code.value_or(0), 0) << missingValue;
     EXPECT_NE(missing.err.find("required"), std::string::npos) << missing.err;
   }
+  // The bot plays quests, not free mode.
+  const Parsed botInFreeMode = Parse({"--autoplay", "--free-mode"});
+  EXPECT_NE(botInFreeMode.code.value_or(0), 0);
+  EXPECT_NE(botInFreeMode.err.find("excludes"), std::string::npos) << botInFreeMode.err;
   // An engine demo is not the game, so the game's ways in do not combine with it.
-  for (const char* gameOption : {"--level=2", "--scene=GamePlay", "--autoplay"}) {
+  for (const char* gameOption : {"--level=2", "--scene=GamePlay", "--autoplay", "--free-mode"}) {
     const Parsed both = Parse({"--engine-demo", "Demo", gameOption});
     EXPECT_NE(both.code.value_or(0), 0) << gameOption;
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
@@ -129,7 +133,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
   for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S",
-                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)"})
+                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -160,6 +164,7 @@ TEST(CommandLine, AcceptedValuesAreStored) {
       {{"--engine-demo", "Showcase"}, [](const Options& o) { return o.engineDemo == "Showcase" && o.scene.empty(); }},
       {{"--record", "r.jsonl", "--replay", "p.jsonl", "--dump-ui", "ui.json"},
        [](const Options& o) { return o.record == "r.jsonl" && o.replay == "p.jsonl" && o.dumpUi == "ui.json"; }},
+      {{"--free-mode"}, [](const Options& o) { return o.freeMode && !o.autoplay; }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };
@@ -225,6 +230,37 @@ TEST(CommandLine, LevelBeyondTheLevelCountIsRefusedBeforeAnythingIsStored) {
       EXPECT_FALSE(settings.HasKey("CurrentLevel"));
       EXPECT_FALSE(settings.HasKey("Complete"));
     }
+  }
+}
+
+}  // namespace
+}  // namespace tf::app::test
+
+namespace tf::app::test {
+namespace {
+
+// --free-mode borrows the shop's stored choice for one run and leaves it as it was.
+TEST(CommandLine, FreeModePutsTheStoredChoiceBack) {
+  for (const int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    tf::test::TempDir data;
+    {
+      SettingsStore settings;
+      ASSERT_TRUE(settings.Open(data / "settings.db"));
+      settings.SetInt("FreeMode", stored);
+    }
+    Options options;
+    options.headless = true;
+    options.frames = 10;  // through the "Loading" relay into the gameplay scene
+    options.freeMode = true;
+    options.dataDir = data.Path().string();
+    const log::Capture quiet;
+    EXPECT_EQ(app::Run(options), 0);
+    // That the run plays free mode is checked on the executable (app.free_mode), which carries
+    // the game's components.
+    SettingsStore settings;
+    ASSERT_TRUE(settings.Open(data / "settings.db"));
+    EXPECT_EQ(settings.GetInt("FreeMode", -1), stored);
   }
 }
 

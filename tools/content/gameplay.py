@@ -7,6 +7,7 @@ from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, obj
 
 def files():
     levels, table = quests.levels()
+    cut_scenes, cut_table = quests.cut_scenes()
     yield "scenes/GamePlay.json", {"objects": [
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.
@@ -49,7 +50,13 @@ def files():
                         {"type": "AttackTriggerC", "Maincam": "Main Camera", "QM": "Quest Controller",
                          "AttacksLeft": hud.HUD_CONTROLS_PATH + "EnergyBallButton/AttacksLeft"},
                         {"type": "PlayerAnimationC", "runBtn": hud.HUD_CONTROLS_PATH + "RunButton",
-                         "walkBtn": hud.HUD_CONTROLS_PATH + "WalkButton"}]},
+                         "walkBtn": hud.HUD_CONTROLS_PATH + "WalkButton"},
+                        # Sets the run's starting figures: free mode's kept level, or the quest's.
+                        {"type": "HealthBarPanel", "player": "Player", "bars": "Status Overlay"}]},
         obj("Quests", [], levels),
-        obj(hud.QM, [hud.quest_manager(table)]),
-        hud.hud()]}
+        cut_scenes,
+        quests.free_mode_area(),
+        obj(hud.QM, [{**hud.quest_manager(table), "CutScenes": cut_table, "FreeMode": quests.FREE_MODE,
+                      "Friends": [quests.FREE_MODE + "/Companion"]}]),
+        hud.hud(),
+        hud.shop_canvas()]}

@@ -29,6 +29,109 @@ def wired_hud_controls():
     return controls
 
 
+def hidden(o):
+    o["active"] = False
+    return o
+
+
+def disabled(o):
+    """A button that cannot be pressed until the game allows it."""
+    next(c for c in o["components"] if c["type"] == "Button")["interactable"] = False
+    return o
+
+
+def quest_panel():
+    """The objective tray: its button slides it out of the way and back (questOpenClose) and flips
+    the panel's "Open" flag."""
+    tray = panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -150), size=(420, 110)), [
+        label("Objective", "", rect((0, 0), (1, 1), pos=(-24, 0), size=(-60, 0)), size=20, align="MiddleLeft", color="#e6f4fb"),
+        obj("TrayButton", [rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(44, 44)), image(TRAY_ICONS[0], "#ffd34d"),
+                           {"type": "Button", "onClick": [{"target": "HUD/QuestPanel", "message": "OpenClose"},
+                                                          {"target": QM, "message": "QuestPnlController"}]}])],
+        active=False)
+    tray["components"] += [
+        {"type": "Animator", "parameters": [{"name": "Open", "type": "Bool", "defaultValue": 1}],
+         "states": [{"name": "Open"}, {"name": "QuestSlide"}, {"name": "QuestSlideR"}]},
+        {"type": "questOpenClose", "questTray": list(TRAY_ICONS), "openCloseBtn": "HUD/QuestPanel/TrayButton"}]
+    return tray
+TRAY_ICONS = ("ui/icon/arrow-left", "ui/icon/plus")  # shown while the tray is open, while it is closed
+
+
+def revive_panel():
+    """The revive offer: a coin revive (its price, the balance, pressable only when it pays), a
+    video revive, the shop for more coins, and no thanks."""
+    offer = dialog("RevivePanel", "Revive?", "Offer", "Come back to life and keep hunting.", [
+        label("Balance", "", rect(pos=(0, -40), size=(640, 40)), size=22, color="#ffd34d"),
+        button("CoinsButton", f"{REVIVE_COST} coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-255, 28), size=(160, 70)), QM,
+               "RevivePlayer", color="#3aa86b", size=22, arg=1),
+        button("VideoButton", "Watch a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-85, 28), size=(160, 70)), QM,
+               "WatchVideoForReviveAndReward", color="#f2a23a", size=20, arg=1),
+        button("ShopButton", "Shop", rect((0.5, 0), pivot=(0.5, 0), pos=(85, 28), size=(160, 70)), QM, "GoToShop",
+               color="#7b4fc9", size=22),
+        button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(255, 28), size=(160, 70)), QM, "QuestFail",
+               color="#b5483a", size=22)])
+    offer["components"].append({"type": "ReviveOffer", "coinsButton": "HUD/RevivePanel/CoinsButton",
+                                "priceText": "HUD/RevivePanel/CoinsButton/Label", "balanceText": "HUD/RevivePanel/Balance"})
+    return offer
+REVIVE_COST = 1000  # the game's price (QuestManager::kReviveCost); the offer writes it at run time
+
+
+def cut_scene_panel():
+    """The caption bar of the cut scenes, with the Skip button (Escape and Space skip too)."""
+    return panel("CutScenePanel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(1100, 130)), [
+        label("Caption", "", rect((0, 0), (1, 1), pos=(-90, 0), size=(-220, -20)), size=26, align="MiddleLeft", color="#e6f4fb"),
+        button("SkipButton", "Skip", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(150, 64)), QM, "SkipCutScene",
+               color="#2f8fb5", size=26)], color="#0d2f4dcc", active=False)
+
+
+def shop_canvas():
+    """The shop over a running quest. The shop itself is still to come: for now the canvas says so
+    and closes again."""
+    return obj("Shop Canvas", [{"type": "Canvas"}], [
+        dialog("ShopPanel", "Shop", "Body", "The shop is not open yet: characters, skins, hats and glasses arrive soon.", [
+            button("CloseButton", "Close", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "CloseShop",
+                   color="#3aa86b")], active=True)], active=False)
+
+
+# The tutorial's steps, in order: the control it introduces (under the on-screen controls), where
+# its pointing hand sits (anchor corner and the hand's bottom middle, in the controls' own layout:
+# just above or beside the control, clear of the control itself), and its text for keys and mouse
+# and for touch.
+CONTROLS = HUD_CONTROLS_PATH.rstrip("/")
+TUTORIAL_STEPS = [
+    ("Joystick", (0, 0), (120, 285), "Swim forward with W and back with S.",
+     "Push the stick up to swim forward, down to swim back."),
+    ("Joystick", (0, 0), (220, 285), "Look around with the mouse; the left and right arrows turn you too.",
+     "Push the stick left or right to turn and look around."),
+    ("AttackButton", (1, 0), (-115, 195), "Bite with the left mouse button. Bite again quickly for a combo.",
+     "Tap Bite to bite. Tap again quickly for a combo."),
+    ("RiseButton", (1, 0), (-65, 540), "Hold Space to rise towards the surface.", "Hold Up to rise towards the surface."),
+    ("DiveButton", (1, 0), (-150, 360), "Hold C to dive deeper.", "Hold Down to dive deeper."),
+    ("RunButton", (1, 0), (-175, 510), "Press Left Shift to sprint, and again to swim calmly.",
+     "Tap Run to sprint and Walk to swim calmly."),
+    ("SkillButton", (1, 0), (-275, 165), "The right mouse button casts your skill.", "Tap Skill to cast your skill."),
+    ("EnergyBallButton", (1, 0), (-95, 328), "Click the energy ball for your special attack; it refills over time.",
+     "Tap the energy ball for your special attack; it refills over time."),
+]
+
+
+def tutorial_panel():
+    path = "HUD/TutorialPanel"
+    texts, hands, steps = [], [], []
+    for i, (control, corner, pos, desktop, touch) in enumerate(TUTORIAL_STEPS):
+        texts.append(hidden(label(f"Step{i + 1}", desktop, rect(pos=(0, 30), size=(700, 110)), size=26)))
+        hands.append(obj(f"Hand{i + 1}", [rect(corner, pivot=(0.5, 0), pos=pos, size=(64, 64)), image("ui/icon/hand", "#ffffff")],
+                         active=False))
+        steps.append({"Obj": f"{CONTROLS}/{control}", "animatedHand": f"{path}/Hand{i + 1}",
+                      "infoTxt": f"{path}/InfoPanel/Step{i + 1}", "info": desktop, "touchInfo": touch})
+    info = panel("InfoPanel", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(760, 250)), texts + [
+        button("NextButton", "Next", rect((0.5, 0), pivot=(1, 0), pos=(-10, 20), size=(200, 64)), path, "Next", color="#3aa86b"),
+        button("SkipButton", "Skip", rect((0.5, 0), pivot=(0, 0), pos=(10, 20), size=(200, 64)), path, "SkipTutorial")])
+    return obj("TutorialPanel", [rect(**STRETCH), {"type": "Tutorial", "ins": steps, "Nextbtn": f"{path}/InfoPanel/NextButton",
+                                                    "InfoPnl": f"{path}/InfoPanel"}],
+               [info] + hands, active=False)
+
+
 def hud():
     hud_controls = wired_hud_controls()
     hud = obj("HUD", [{"type": "Canvas"}], [
@@ -41,8 +144,7 @@ def hud():
         badge("EatsPanel", "Eats", "ui/icon/plus", (-96, -16)),
         badge("TargetPanel", "Targets", "ui/icon/check", (-96, -16)),
         badge("TimePanel", "Time", "ui/icon/play", (-96, -80)),
-        panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -150), size=(420, 110)), [
-            label("Objective", "", rect(**STRETCH), size=20, align="MiddleLeft", color="#e6f4fb")], active=False),
+        quest_panel(),
         obj("GameButtons", [rect(**STRETCH)], [hud_controls], active=False),
         panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 16), size=(200, 200)), [], color="#0d2f4d88", active=False),
         dialog("InstructionPanel", "Mission", "Briefing", "", [
@@ -50,39 +152,33 @@ def hud():
         dialog("SuccessPanel", "Mission complete!", "Score", "0", [
             button("DoubleButton", "Double coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
                    "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=2),
-            button("NextButton", "Next", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
+            disabled(button("NextButton", "Next", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "NextQuest",
+                            color="#3aa86b"))]),
         dialog("QuestEndPanel", "Every mission complete!", "Score", "0", [
             button("NextButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
         dialog("FailurePanel", "Mission failed", "Score", "0", [
             button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM, "GotoHome",
                    color="#2f8fb5"),
             button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "RetryQuest")]),
-        dialog("RevivePanel", "Revive?", "Offer", "Come back to life and keep hunting.", [
-            button("CoinsButton", "1000 coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-230, 28), size=(210, 70)), QM, "RevivePlayer",
-                   color="#3aa86b", size=24, arg=1),
-            button("VideoButton", "Watch a video", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(210, 70)), QM,
-                   "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=1),
-            button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(230, 28), size=(210, 70)), QM, "QuestFail",
-                   color="#b5483a", size=24)]),
+        revive_panel(),
         dialog("ResetTimePanel", "Out of time", "Offer", "Take extra time to finish the mission?", [
             button("VideoButton", "60 s for a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
                    "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=3),
             button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "QuestFail",
                    color="#b5483a")]),
+        # Resume and Next wait for their screen to open (the quest controller's waitForAnimation).
         dialog("PausePanel", "Paused", "Body", "The sea waits for you.", [
-            button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM, "GotoHome",
-                   color="#2f8fb5"),
-            button("ResumeButton", "Resume", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "Resume",
-                   color="#3aa86b")]),
-        panel("TutorialPanel", rect(size=(760, 300)), [
-            label("Info", "Swim with W and S, steer with the arrows or the mouse, bite with the left button. Space rises, C dives, Shift sprints.",
-                  rect(pos=(0, 40), size=(700, 150)), size=26),
-            button("NextButton", "Next", rect((0.5, 0), pivot=(1, 0), pos=(-10, 24), size=(200, 64)), "HUD/TutorialPanel", "Next", color="#3aa86b"),
-            button("SkipButton", "Skip", rect((0.5, 0), pivot=(0, 0), pos=(10, 24), size=(200, 64)), "HUD/TutorialPanel", "SkipTutorial")],
-            active=False),
+            button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-255, 28), size=(160, 70)), QM, "GotoHome",
+                   color="#2f8fb5", size=24),
+            button("ShopButton", "Shop", rect((0.5, 0), pivot=(0.5, 0), pos=(-85, 28), size=(160, 70)), QM, "GoToShop",
+                   color="#7b4fc9", size=24),
+            button("RateButton", "Rate us", rect((0.5, 0), pivot=(0.5, 0), pos=(85, 28), size=(160, 70)), QM, "Rate",
+                   color="#f2a23a", size=24),
+            disabled(button("ResumeButton", "Resume", rect((0.5, 0), pivot=(0.5, 0), pos=(255, 28), size=(160, 70)), QM, "Resume",
+                            color="#3aa86b", size=24))]),
+        cut_scene_panel(),
+        tutorial_panel(),
     ])
-    hud["children"][-1]["components"].append({"type": "Tutorial", "Nextbtn": "HUD/TutorialPanel/NextButton",
-                                              "ins": [{"infoTxt": "HUD/TutorialPanel/Info", "info": "Swim and bite"}]})
     return hud
 
 
@@ -95,6 +191,7 @@ def quest_manager(table):
           "ResetTimePnl": "HUD/ResetTimePanel", "killsPnl": "HUD/KillsPanel", "EatsPnl": "HUD/EatsPanel",
           "TargetPnl": "HUD/TargetPanel", "TimePnl": "HUD/TimePanel", "pausePanel": "HUD/PausePanel", "mapPnl": "HUD/MapPanel",
           "GameBtns": "HUD/GameButtons", "TutorialPnl": "HUD/TutorialPanel", "MainCanvas": "HUD", "MainCam": "Main Camera",
+          "IAPCanvas": "Shop Canvas", "CutSceneText": "HUD/CutScenePanel/Caption",
           "QuestDiscription": "HUD/QuestPanel/Objective", "InstructionalDiscription": "HUD/InstructionPanel/Briefing",
           "C_Kills": "HUD/KillsPanel/Kills", "C_Eats": "HUD/EatsPanel/Eats", "C_Target": "HUD/TargetPanel/Targets",
           "C_Time": "HUD/TimePanel/Time", "CurrentScore": "HUD/ScoreBox/CurrentScore", "scoreOnSuccess": "HUD/SuccessPanel/Score",

@@ -194,6 +194,14 @@ LEVEL_PROPS = {"marker_chain": marker_chain, "crates": crates, "captive": captiv
                "dolphins": dolphins, "boats": boats, "nets": nets, "statues": statues}
 
 
+def level_pose(qi):
+    """Where quest `qi` starts. Each quest starts facing the middle of the bay, so its creatures
+    (ahead of the start) stay in open water."""
+    x, z = (qi % 6) * 12 - 30, (qi // 6) * 14 - 26
+    yaw = round(math.degrees(math.atan2(-x, -z)) % 360, 1) if (x or z) else 0
+    return [x, SWIM_HEIGHT, z], [0, yaw, 0]
+
+
 def levels():
     """The quests' level objects and the quest controller's table, in quest order."""
     levels, table = [], []
@@ -207,13 +215,76 @@ def levels():
             counts[e] = counts.get(e, 0) + 1
             label_ = f"{e} {counts[e]}" if enemies.count(e) > 1 else e
             kids.append(creature(label_, j) if template_for(e) else enemy(label_, j))
-        x, z = (qi % 6) * 12 - 30, (qi // 6) * 14 - 26
-        # Each quest starts facing the middle of the bay, so its creatures (ahead of the start) stay
-        # in open water.
-        yaw = round(math.degrees(math.atan2(-x, -z)) % 360, 1) if (x or z) else 0
-        levels.append(obj(f"Level{qi}", [], kids, active=False, position=[x, SWIM_HEIGHT, z], rotation=[0, yaw, 0]))
+        position, rotation = level_pose(qi)
+        levels.append(obj(f"Level{qi}", [], kids, active=False, position=position, rotation=rotation))
         q = {"Level": level_path, "Objective": objective}
         q.update(targets)
         table.append(q)
 
     return levels, table
+
+
+# --- Cut scenes ------------------------------------------------------------------------------------
+# Before a few quests a camera glides over what the quest is about while a caption is typed. The
+# level itself is still hidden then, so each cut scene holds a still picture of its own. Shots are
+# in the level's space (the start point at the origin, facing +z): position, look target, seconds
+# to the next shot.
+def cut_marker_lights():
+    return [m(f"Light {i + 1}", "Sphere", GLOW_RING, pos=p, scale=(2.6, 2.6, 2.6), unlit=True)
+            for i, p in enumerate([(0, 0.5, 14), (6, 1.5, 24), (-4, 0.5, 34), (3, 2.0, 44)])]
+
+def cut_kelp_school():
+    return [m(f"Fish {i + 1}", "Sphere", "#f2c14e", pos=(math.cos(i * 0.9) * (4 + i % 3), 1 + math.sin(i * 1.3) * 1.5,
+                                                       18 + math.sin(i * 0.9) * (4 + i % 3)),
+              rot=(0, i * 40, 0), scale=(0.35, 0.3, 0.7)) for i in range(14)]
+
+def cut_spider_queen():
+    legs = [m(f"Leg {i + 1}", "Capsule", "#5e3a7a", pos=(s * 1.8, -0.4, 26 + 1.2 * (i // 2) - 1.8), rot=(0, 0, s * 60),
+              scale=(0.25, 1.2, 0.25)) for i, s in ((i, -1 if i % 2 else 1) for i in range(8))]
+    return [m("Body", "Sphere", "#9c2f6f", pos=(0, 0, 26), scale=(2.6, 1.6, 3.4)),
+            m("Head", "Sphere", "#7a2356", pos=(0, 0.3, 23.6), scale=(1.4, 1.1, 1.2)),
+            m("Eye L", "Sphere", "#ffd34d", pos=(-0.35, 0.6, 23.0), scale=(0.25, 0.25, 0.25), unlit=True),
+            m("Eye R", "Sphere", "#ffd34d", pos=(0.35, 0.6, 23.0), scale=(0.25, 0.25, 0.25), unlit=True)] + legs
+
+CUT_SCENES = [
+    (4, "Marker Lights", "Far out in the bay a trail of lights flickers on, one after another. Someone wants to be found.",
+     cut_marker_lights, [((0, 9, -8), (0, 0, 20), 3.0), ((14, 5, 22), (0, 1, 30), 3.0), ((0, 3, 52), (0, 1, 24), 2.0)]),
+    (10, "Kelp Forest", "The kelp forest is thick with fish today. A hungry hunter could feast for hours.",
+     cut_kelp_school, [((-10, 3, 4), (0, 1, 18), 2.5), ((8, 1, 12), (0, 1, 18), 2.5), ((0, 6, 30), (0, 0, 18), 2.0)]),
+    (22, "Spider Queen", "In the deepest trench the spider queen stirs. Her reign of the reef ends today.",
+     cut_spider_queen, [((0, 6, 4), (0, 0, 26), 3.0), ((-6, 1, 18), (0, 0.5, 25), 2.5), ((0, 1, 20), (0, 0.5, 24), 2.0)]),
+]
+
+def cut_scenes():
+    """The cut-scene objects (hidden until played) and the quest controller's CutScenes table."""
+    objects, table = [], []
+    for qi, name, caption, picture, shots in CUT_SCENES:
+        position, rotation = level_pose(qi)
+        start = shots[0]
+        camera = obj("Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 55,
+                                 "depth": 5, "farClipPlane": 600},
+                                {"type": "CameraPath", "shots": [{"position": list(p), "lookAt": list(t), "duration": d}
+                                                                 for p, t, d in shots]}],
+                     position=list(start[0]))
+        objects.append(obj(name, [], [camera] + picture(), active=False, position=position, rotation=rotation))
+        table.append({"CutScene": f"Cut Scenes/{name}", "UseInLevel": qi, "Description": caption})
+    return obj("Cut Scenes", [], objects), table
+
+
+# --- Free mode -------------------------------------------------------------------------------------
+# The free-mode area: its pose is the player's start point; it holds creatures to hunt, a fish
+# school to feed on (where the chosen level lets fish be eaten) and the companion that joins the
+# player (the quest controller's first friend).
+FREE_MODE = "Free Mode"
+FREE_MODE_POSE = ([0, SWIM_HEIGHT, 44], [0, 180, 0])
+FREE_MODE_HUNT = ["Reef Shark", "Barracuda", "Grouper", "Piranha", "Barracuda", "Reef Shark"]
+
+def free_mode_area():
+    kids = [turtle("Companion", (0, 0, -2), FREE_MODE, waiting=False)]
+    counts = {}
+    for j, e in enumerate(FREE_MODE_HUNT):
+        counts[e] = counts.get(e, 0) + 1
+        kids.append(creature(f"{e} {counts[e]}", j) if template_for(e) else enemy(f"{e} {counts[e]}", j))
+    kids += school(FREE_MODE)
+    position, rotation = FREE_MODE_POSE
+    return obj(FREE_MODE, [], kids, active=False, position=position, rotation=rotation)

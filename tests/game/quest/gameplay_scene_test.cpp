@@ -11,9 +11,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "game/combat/arpg_camera.h"
+#include "game/combat/bullet_status.h"
 #include "game/combat/creature_skins.h"
 #include "game/combat/health_bar1.h"
 #include "game/combat/underwater.h"
@@ -204,6 +206,68 @@ TEST_F(GamePlayScene, ThePauseButtonFreezesTheQuestAndResumeOrHomeLeaveIt) {
   Step(2);
   EXPECT_EQ(world().activeSceneName(), "MainMenu") << "home is the main menu";
   EXPECT_EQ(world().time().timeScale(), 1);
+}
+
+TEST_F(GamePlayScene, TheShopOpensFromThePauseAndReviveScreensAndClosesBackToThem) {
+  ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
+  Step(2);
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PauseButton"));
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PausePanel/ShopButton"));
+  EXPECT_TRUE(Shown("Shop Canvas/ShopPanel"));
+  EXPECT_FALSE(Shown("HUD"));
+  ASSERT_NO_FATAL_FAILURE(Click("Shop Canvas/ShopPanel/CloseButton"));
+  EXPECT_FALSE(Shown("Shop Canvas"));
+  EXPECT_TRUE(Shown("HUD/PausePanel"));
+  Step(40);  // frames: Resume can be pressed once the pause screen has opened
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/PausePanel/ResumeButton"));
+  ASSERT_FALSE(Shown("HUD/PausePanel"));
+
+  // The revive offer: its price and the balance, the coin button only with enough coins.
+  FindAny("Player")->GetComponent<StatusC>()->OnDamage(100000, Elementala::Normal);
+  ASSERT_TRUE(Shown("HUD/RevivePanel"));
+  Step(1);
+  const int64_t balance = Coins(world());
+  ASSERT_LT(balance, QuestManager::kReviveCost);
+  EXPECT_EQ(TextAt("HUD/RevivePanel/CoinsButton/Label"), "1000 coins");
+  EXPECT_EQ(TextAt("HUD/RevivePanel/Balance"), "You have " + std::to_string(balance) + " coins");
+  EXPECT_FALSE(FindAny("HUD/RevivePanel/CoinsButton")->GetComponent<Button>()->interactable);
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/RevivePanel/ShopButton"));
+  EXPECT_TRUE(Shown("Shop Canvas"));
+  AddCoins(world(), QuestManager::kReviveCost);  // bought in the shop
+  ASSERT_NO_FATAL_FAILURE(Click("Shop Canvas/ShopPanel/CloseButton"));
+  EXPECT_TRUE(Shown("HUD/RevivePanel"));
+  EXPECT_FALSE(Shown("HUD/MapPanel")) << "the offer keeps the map hidden";
+  EXPECT_EQ(FindAny("Player")->tag(), "Untagged");
+  EXPECT_TRUE(FindAny("HUD/RevivePanel/CoinsButton")->GetComponent<Button>()->interactable);
+  ASSERT_NO_FATAL_FAILURE(Click("HUD/RevivePanel/CoinsButton"));
+  EXPECT_FALSE(Shown("HUD/RevivePanel"));
+  EXPECT_EQ(Coins(world()), balance);
+  EXPECT_EQ(FindAny("Player")->tag(), "Player");
+}
+
+TEST_F(GamePlayScene, TheFifthQuestsBiteCarriesTheSharksAttackPlusSeven) {
+  Settings::Of(world()).Set(keys::CurrentLevel, 5);  // quest index 4: attack bonus 4 + 3
+  ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+  quest = QuestManager::ins(world());
+  ASSERT_NE(quest, nullptr);
+  quest->SkipCutScene();
+  FinishBriefing();
+  quest->StartGame();
+  Step(2);
+  const StatusC& shark = *FindAny("Player")->GetComponent<StatusC>();
+  EXPECT_EQ(shark.addAtk, shark.atk + 7);
+  InputSystem& input = *world().GetSystem<InputSystem>();
+  input.SetVirtualKey(Key::A, true);
+  BulletStatusC* bite = nullptr;
+  for (int i = 0; i < 120 && !bite; ++i) {
+    Step(1);
+    for (Component* c : world().AllOfType(BulletStatusC::StaticType()))
+      if (!c->gameObject().IsPrototype() && static_cast<BulletStatusC*>(c)->shooter.Get() == FindAny("Player"))
+        bite = static_cast<BulletStatusC*>(c);
+  }
+  input.SetVirtualKey(Key::A, false);
+  ASSERT_NE(bite, nullptr) << "the bite key bites";
+  EXPECT_EQ(bite->playerAttack, 12 + 7);
 }
 
 TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {

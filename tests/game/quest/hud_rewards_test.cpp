@@ -15,6 +15,7 @@
 #include "game/ads/ad_mediation.h"
 #include "game/ads/rewarded_event.h"
 #include "game/quest/quest_open_close.h"
+#include "game/quest/revive_offer.h"
 #include "tests/game/quest/quest_fixture.h"
 
 namespace tf::game::test {
@@ -263,6 +264,41 @@ TEST_F(QuestHud, ReviveHealsByShareOfTheMaximaAndPaysAThousandCoinsWhenPaid) {
   }
 }
 
+TEST_F(QuestHud, TheReviveOfferShowsPriceAndBalanceAndItsCoinButtonNeedsTheFullPrice) {
+  struct Case {
+    int64_t coins;
+    bool pressable;
+  };
+  for (const Case c : {Case{0, false}, Case{999, false}, Case{1000, true}, Case{4321, true}}) {
+    SCOPED_TRACE(c.coins);
+    FreshWorld();
+    SetCoins(c.coins);
+    DieInQuest();
+    LoadJson(R"({"objects": [{"name": "Offer", "children": [
+      {"name": "Coins", "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Price", "components": [{"type": "Text"}]}, {"name": "Balance", "components": [{"type": "Text"}]}]}]})",
+             "offer");
+    // The revive panel carries the offer, which refreshes whenever the panel shows.
+    GameObject* panel = FindAny("UI/Revive");
+    panel->SetActive(false);
+    auto* offer = panel->AddComponent<ReviveOffer>();
+    offer->coinsButton = ButtonAt("Offer/Coins");
+    offer->priceText = FindAny("Offer/Price")->GetComponent<Text>();
+    offer->balanceText = FindAny("Offer/Balance")->GetComponent<Text>();
+    panel->SetActive(true);
+    EXPECT_EQ(TextAt("Offer/Balance"), "You have " + std::to_string(c.coins) + " coins") << "at once when it shows";
+    Step(1);
+    EXPECT_EQ(TextAt("Offer/Price"), "1000 coins");
+    EXPECT_EQ(TextAt("Offer/Balance"), "You have " + std::to_string(c.coins) + " coins");
+    EXPECT_EQ(ButtonAt("Offer/Coins")->interactable, c.pressable);
+    // Coins that arrive while the offer shows (from the shop) count at once.
+    SetCoins(c.coins + 1);
+    Step(1);
+    EXPECT_EQ(TextAt("Offer/Balance"), "You have " + std::to_string(c.coins + 1) + " coins");
+    EXPECT_EQ(ButtonAt("Offer/Coins")->interactable, c.coins + 1 >= 1000);
+  }
+}
+
 TEST_F(QuestHud, ReviveReturnsThePlayerToTheStartOnlyInQuestsElevenAndTwentyTwo) {
   for (const auto& [level, moves] : {std::pair{11, false}, std::pair{12, true}}) {
     SCOPED_TRACE(level);
@@ -365,6 +401,18 @@ TEST_F(QuestHud, ExtraTimeResumesTheCountdownFromSixtySecondsAndShowsTheRawTextU
   StepSeconds(30);
   EXPECT_FALSE(Shown("UI/ResetTime"));
   EXPECT_NEAR(quest->timeLeft, 30, 0.1);
+}
+
+TEST_F(QuestHud, TheSuccessScreensNextButtonWaitsUntilTheScreenHasOpened) {
+  Start(R"([{"Level": "Levels/Level0", "Objective": "x"}, {"Level": "Levels/Level1", "Objective": "y"}])", {{}, {}});
+  for (int i = 0; i < 600 && !Shown("UI/Success"); ++i) Step(1);
+  ASSERT_TRUE(Shown("UI/Success"));
+  EXPECT_FALSE(ButtonAt("HUD/Next")->interactable);
+  StepSeconds(QuestManager::kPanelOpenSeconds - 0.05);
+  EXPECT_FALSE(ButtonAt("HUD/Next")->interactable);
+  StepSeconds(0.1);
+  EXPECT_TRUE(ButtonAt("HUD/Next")->interactable);
+  EXPECT_FLOAT_EQ(world().time().timeScale(), 1) << "only the pause screen freezes time";
 }
 
 TEST_F(QuestHud, DoubleRewardPaysTheRunsCoinsOnceMore) {

@@ -62,7 +62,7 @@ class QuestFixture : public tf::test::WorldFixture {
         panel("Tutorial") + R"(,
         {"name": "ScoreBox", "children": [{"name": "Score", "components": [{"type": "Text"}]}]},
         {"name": "PauseButton", "components": [{"type": "Button"}]}
-      ]},
+      ]})" + extraObjects + R"(,
       {"name": "Quest Controller", "components": [{"type": "QuestManager", "Player": ["Player"], "Quest": )" + quests + R"(,
         "InstructionPanel": "UI/Instruction", "QuestPanel": "UI/QuestPanel", "SuccessPanel": "UI/Success",
         "QuestEndPanel": "UI/End", "FailurePanel": "UI/Failure", "RevivePanel": "UI/Revive", "ResetTimePnl": "UI/ResetTime",
@@ -71,7 +71,7 @@ class QuestFixture : public tf::test::WorldFixture {
         "QuestDiscription": "UI/QuestPanel/Objective", "InstructionalDiscription": "UI/Instruction/Briefing",
         "C_Kills": "UI/Kills/Count", "C_Eats": "UI/Eats/Count", "C_Target": "UI/Target/Count", "C_Time": "UI/Time/Count",
         "CurrentScore": "UI/ScoreBox/Score", "scoreOnSuccess": "UI/Success/Score", "scoreOnFail": "UI/Failure/Score",
-        "pauseBtn": "UI/PauseButton"}]}
+        "pauseBtn": "UI/PauseButton")" + extraQuestFields + R"(}]}
     ]})";
     LoadJson(scene, "quest-scene");
     quest = QuestManager::ins(world());
@@ -111,6 +111,10 @@ class QuestFixture : public tf::test::WorldFixture {
     for (GameObject* e : FindAny("Levels/Level" + std::to_string(level))->transform().children())
       e->GetComponent<StatusC>()->OnDamage(1000, Elementala::Normal);
   }
+
+  /// More root objects for the next LoadQuestScene (JSON, each entry starting with a comma) and
+  /// more quest controller fields (the same).
+  std::string extraObjects, extraQuestFields;
 
   tf::test::TempDir dir;
   SettingsStore settings;

@@ -6,6 +6,7 @@
 
 #include "engine/input/input_system.h"
 #include "engine/pointer_routing/pointer_routing.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_rect.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/progress_file.h"
@@ -80,6 +81,11 @@ TEST_F(RealScenes, LevelThreeIsWonFromTheLevelGridAndItsStarsAreSaved) {
   ASSERT_TRUE(Shown("HUD/SuccessPanel"));
   EXPECT_EQ(coins.GetFunds("coins"), coinsBefore + quest->currentScore);
 
+  // Next can be pressed once the success screen has opened.
+  Button* next = FindAny("HUD/SuccessPanel/NextButton")->GetComponent<Button>();
+  EXPECT_FALSE(next->interactable);
+  StepSeconds(QuestManager::kPanelOpenSeconds);
+  EXPECT_TRUE(next->interactable);
   Press("HUD/SuccessPanel/NextButton");
   StepUntilScene("LevelSelection");
 

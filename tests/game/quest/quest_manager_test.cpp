@@ -200,6 +200,24 @@ TEST_F(QuestFlow, WithoutTheTutorialDoneTheTutorialPanelShowsAndNoQuestLoads) {
   EXPECT_FALSE(quest->temp) << "no progress while the tutorial shows";
 }
 
+TEST_F(QuestFlow, TheQuestsAttackBonusOutlastsTheStatusStartUp) {
+  // The briefing grants quest index + 3 before the status's own start-up recalculation runs; the
+  // recalculation must keep it. Health grows by 5 per quest index.
+  std::string quests = "[";
+  for (int i = 0; i < 5; ++i) quests += std::string(i ? "," : "") + R"({"Level": "Levels/Level)" + std::to_string(i) + R"(", "Objective": "x"})";
+  LoadQuestLevel(quests + "]", {{}, {}, {}, {}, {}}, 5);
+  ASSERT_EQ(quest->currentQuest, 4);
+  StatusC& player = *FindAny("Player")->GetComponent<StatusC>();
+  player.atk = 2;
+  Step(2);  // the status's start-up has run
+  EXPECT_EQ(player.questAtk, 7);
+  EXPECT_EQ(player.addAtk, 2 + 7);
+  EXPECT_EQ(player.maxHealth, 100 + 5 * 4);
+  player.buffAtk = 4;  // a later recalculation keeps it too
+  player.CalculateStatus();
+  EXPECT_EQ(player.addAtk, 2 + 4 + 7);
+}
+
 TEST_F(QuestFlow, GainExpOnlyCountsInFreeMode) {
   Start(R"([{"Level": "Levels/Level0", "Objective": "x", "KillsInLevel": 5}])", {{}});
   StatusC* player = FindAny("Player")->GetComponent<StatusC>();

@@ -1,0 +1,144 @@
+// The first-run tutorial in the gameplay scene: each real control brought in one at a time with
+// its pointing hand and a text for the device in use, Next through the steps, and finishing or
+// skipping, which marks the tutorial done and re-enters the scene at the chosen quest.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/pointer_routing/pointer_routing.h"
+#include "engine/ui/ui_rect.h"
+#include "game/quest/tutorial.h"
+#include "tests/game/quest/quest_fixture.h"
+
+namespace tf::game::test {
+namespace {
+
+const char* const kControls = "HUD/GameButtons/HudControls/";
+
+class TutorialRun : public QuestFixture {
+ public:
+  TutorialRun() {
+    scenes().LoadSceneList();
+    InstallPointerRouting(world());
+  }
+  void Enter(int level = 1) {
+    Settings::Of(world()).Set(keys::CurrentLevel, level);
+    ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
+    quest = QuestManager::ins(world());
+    ASSERT_NE(quest, nullptr);
+    Step(2);  // the tutorial's start step, then a laid-out screen
+    tutorial = FindAny("HUD/TutorialPanel")->GetComponent<Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+  }
+  void Click(const std::string& path) {
+    GameObject* button = FindAny(path);
+    ASSERT_NE(button, nullptr) << path;
+    ASSERT_TRUE(button->activeInHierarchy()) << path;
+    InputSystem& input = *world().GetSystem<InputSystem>();
+    input.SetPointer(button->GetComponent<UiRect>()->screenRect().center());
+    input.PressPointer();
+    Step(1);
+    input.ReleasePointer();
+    Step(1);
+  }
+  std::string StepText(size_t i) {
+    return tutorial->ins[i].infoTxt ? tutorial->ins[i].infoTxt->GetComponent<Text>()->text : "<none>";
+  }
+  /// Lets the reload through "Loading" happen (it takes a frame or two) and finds the new controller.
+  void StepUntilScene(const std::string& name) {
+    Step(10);
+    ASSERT_EQ(world().activeSceneName(), name);
+    quest = QuestManager::ins(world());
+  }
+  Tutorial* tutorial = nullptr;
+};
+
+TEST_F(TutorialRun, EachControlComesInTurnWithItsHandAndTextUntilTheLastStepReloadsTheScene) {
+  Enter();
+  EXPECT_TRUE(Shown("HUD/TutorialPanel"));
+  EXPECT_FALSE(Shown("HUD/InstructionPanel")) << "no quest is loaded under the tutorial";
+  EXPECT_TRUE(Shown("HUD/GameButtons"));
+  ASSERT_EQ(tutorial->ins.size(), 8u) << "move, look, bite, rise, dive, sprint, skill, special attack";
+  const std::string introduced[] = {"Joystick", "Joystick", "AttackButton", "RiseButton", "DiveButton",
+                                    "RunButton", "SkillButton", "EnergyBallButton"};
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const BtnsInfo& step = tutorial->ins[i];
+    EXPECT_EQ(step.Obj.Get(), FindAny(kControls + introduced[i]));
+    EXPECT_TRUE(step.Obj->activeInHierarchy());
+    EXPECT_TRUE(step.animatedHand && step.animatedHand->activeInHierarchy());
+    EXPECT_TRUE(step.infoTxt && step.infoTxt->activeInHierarchy());
+    EXPECT_EQ(StepText(i), step.info) << "the keyboard and mouse words on the desktop";
+    EXPECT_NE(step.info, step.touchInfo);
+    // Controls of later steps are still hidden; earlier ones stay.
+    for (size_t later = i + 1; later < 8; ++later) {
+      if (introduced[later] != introduced[i]) {
+        EXPECT_FALSE(Shown(kControls + introduced[later])) << introduced[later];
+      }
+    }
+    if (i > 0) {
+      EXPECT_FALSE(tutorial->ins[i - 1].animatedHand->activeInHierarchy());
+      EXPECT_FALSE(tutorial->ins[i - 1].infoTxt->activeInHierarchy());
+      EXPECT_TRUE(Shown(kControls + introduced[i - 1]));
+    }
+    EXPECT_TRUE(Shown("HUD/TutorialPanel/InfoPanel"));
+    ASSERT_TRUE(Shown("HUD/TutorialPanel/InfoPanel/NextButton"));
+    EXPECT_EQ(Settings::Of(world()).Get(keys::Tutorial), 0);
+    Click("HUD/TutorialPanel/InfoPanel/NextButton");
+  }
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Tutorial), 1);
+  StepUntilScene("GamePlay");
+  ASSERT_NE(quest, nullptr);
+  EXPECT_FALSE(Shown("HUD/TutorialPanel"));
+  EXPECT_TRUE(Shown("HUD/InstructionPanel"));
+}
+
+TEST_F(TutorialRun, TheTextFollowsTheDeviceInUse) {
+  Enter();
+  InputSystem& input = *world().GetSystem<InputSystem>();
+  EXPECT_EQ(StepText(0), tutorial->ins[0].info);
+  // A finger on the screen: the touch words. (Away from the buttons.)
+  input.TouchDown(0, Vec2(640, 360));
+  Step(1);
+  input.TouchUp(0);
+  Step(1);
+  EXPECT_EQ(StepText(0), tutorial->ins[0].touchInfo);
+  Click("HUD/TutorialPanel/InfoPanel/NextButton");  // a mouse click: back to keys and mouse
+  EXPECT_EQ(StepText(1), tutorial->ins[1].info);
+  input.TouchDown(1, Vec2(640, 360));
+  Step(1);
+  input.TouchUp(1);
+  Step(1);
+  EXPECT_EQ(StepText(1), tutorial->ins[1].touchInfo);
+  input.PressKey(Key::W);
+  Step(1);
+  input.ReleaseKey(Key::W);
+  Step(1);
+  EXPECT_EQ(StepText(1), tutorial->ins[1].info);
+}
+
+TEST_F(TutorialRun, SkippingMarksItDoneAndReentersAtTheChosenQuestsBriefingOrCutScene) {
+  struct Case {
+    int level;
+    bool cutScene;
+  };
+  for (const Case c : {Case{3, false}, Case{5, true}}) {
+    SCOPED_TRACE(c.level);
+    Settings::Of(world()).Set(keys::Tutorial, 0);
+    Enter(c.level);
+    Click("HUD/TutorialPanel/InfoPanel/SkipButton");
+    EXPECT_EQ(Settings::Of(world()).Get(keys::Tutorial), 1);
+    StepUntilScene("GamePlay");
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->currentQuest, c.level - 1);
+    EXPECT_FALSE(Shown("HUD/TutorialPanel"));
+    EXPECT_EQ(quest->CutScenePlaying(), c.cutScene);
+    EXPECT_EQ(Shown("HUD/InstructionPanel"), !c.cutScene);
+  }
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace tf::game::test
