@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/core/codecs.h"
 #include "engine/core/reflect.h"
 
 namespace tf {

@@ -2,7 +2,6 @@
 // Builds and registers the type information of a component class. Use TF_REGISTER_COMPONENT in
 // the class's .cpp file; it makes StaticType() and adds the class to the registry by name.
 
-#include "engine/core/codecs.h"
 #include "engine/core/component.h"
 
 namespace tf::detail {

@@ -68,7 +68,7 @@ class ClassBuilder {
   template <class M, class Owner>
   ClassBuilder& Field(std::string name, M Owner::*member) {
     static_assert(std::is_base_of_v<Owner, T>);
-    info_.fields.push_back({std::move(name), std::make_unique<detail::MemberField<Owner, M>>(member)});
+    info_.fields.push_back(FieldDesc::Member<Owner, M>(std::move(name), member));
     return *this;
   }
 

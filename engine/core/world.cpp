@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/core/assert.h"
-#include "engine/core/codecs.h"
 #include "engine/core/log.h"
 
 namespace tf {
@@ -148,7 +147,7 @@ GameObject* World::CopyTree(const GameObject& original, GameObject* parent, bool
   TreeCopyContext ctx(objects, components);
   for (const auto& [src, dst] : components)
     for (const auto* layer : src->Type().FieldLayers())
-      for (const FieldDesc& f : *layer) f.access->Copy(dst, const_cast<Component*>(src), ctx);
+      for (const FieldDesc& f : *layer) f.Copy(dst, src, ctx);
   copy->transform_.MarkDirty();
   return copy;
 }

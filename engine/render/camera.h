@@ -7,10 +7,10 @@
 // with the origin at the bottom-left of the drawable (ScreenSize); in both, z is the distance in
 // world units in front of the camera along its forward axis.
 
-#include "engine/core/codecs.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/rect.h"
+#include "engine/core/reflect.h"
 
 namespace tf {
 

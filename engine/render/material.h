@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/codecs.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "engine/render/texture.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/codecs.h"
 #include "engine/core/reflect.h"
 #include "engine/render/mesh.h"
 

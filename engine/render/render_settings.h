@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/codecs.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 

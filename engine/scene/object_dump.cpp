@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/codecs.h"
+#include "engine/scene/field_codec.h"
 
 namespace tf {
 namespace {
@@ -29,7 +29,7 @@ nlohmann::json Dump(const GameObject& o, const PathNames& names) {
     entry["type"] = c->Type().name;
     if (!c->enabled()) entry["enabled"] = false;
     for (const auto* layer : c->Type().FieldLayers())
-      for (const FieldDesc& f : *layer) entry[f.name] = f.access->Write(c, names);
+      for (const FieldDesc& f : *layer) entry[f.name] = WriteField(f, static_cast<const Component*>(c), names);
     comps.push_back(std::move(entry));
   }
   if (!comps.empty()) out["components"] = std::move(comps);

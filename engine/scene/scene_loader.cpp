@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assert.h"
-#include "engine/core/codecs.h"
 #include "engine/core/content_limits.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/scene/field_codec.h"
 
 #ifndef TIDEFANG_CONTENT_DIR
 #define TIDEFANG_CONTENT_DIR "content"
@@ -488,7 +488,7 @@ void SceneLoader::ApplyObjectFields(const json& entry, GameObject& o, FileContex
       }
     } else if (key == "position" || key == "rotation" || key == "scale") {
       Vec3 value;
-      Codec<Vec3>::Read(v, value, ctx);
+      ReadValue(v, value, ctx);
       if (errors_.size() == errorsBefore) {
         if (key == "position") o.transform().SetLocalPosition(value);
         else if (key == "rotation") o.transform().SetLocalEulerAngles(value);

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/codecs.h"
 #include "engine/core/message.h"
+#include "engine/core/reflect.h"
 
 namespace tf {
 
@@ -17,6 +17,18 @@ namespace tf {
 /// text, [x, y, z], or {"object": "path"} for an object.
 struct UiArgument {
   MessageArg value;
+};
+
+/// An argument is a variant, so it has its own JSON reader and writer (ui_argument_codec.cpp).
+extern const CustomFieldCodec kUiArgumentCodec;
+template <>
+struct FieldKind<UiArgument> {
+  static constexpr ValueType kType{.kind = ValueKind::kCustom, .custom = &kUiArgumentCodec};
+  /// An object argument is remapped like any object reference.
+  static void Copy(UiArgument& d, const UiArgument& s, const CopyContext& ctx) {
+    if (const ObjectRef* r = std::get_if<ObjectRef>(&s.value)) d.value = ObjectRef(ctx.MapObject(r->Get()));
+    else d.value = s.value;
+  }
 };
 
 /// One call from scene data: `message` sent to `target` with `argument`.
@@ -52,20 +64,15 @@ class ClickEvent {
   ListenerId nextId_ = 1;
 };
 
-template <>
-struct Codec<UiArgument> {
-  static void Read(const Json& v, UiArgument& out, LoadContext& ctx);
-  static Json Write(const UiArgument& v, const WriteContext& ctx);
-  static void Copy(UiArgument& d, const UiArgument& s, const CopyContext& ctx);
-};
-
 /// A click event reads and writes as its list of scene calls; copies keep no run-time listeners.
+struct ClickEventCalls {
+  static std::vector<ClickCall>& Items(void* v) { return static_cast<ClickEvent*>(v)->calls; }
+};
 template <>
-struct Codec<ClickEvent> {
-  static void Read(const Json& v, ClickEvent& out, LoadContext& ctx) { Codec<std::vector<ClickCall>>::Read(v, out.calls, ctx); }
-  static Json Write(const ClickEvent& v, const WriteContext& ctx) { return Codec<std::vector<ClickCall>>::Write(v.calls, ctx); }
+struct FieldKind<ClickEvent> {
+  static constexpr ValueType kType = ListAccess<ClickCall, ClickEventCalls>::kType;
   static void Copy(ClickEvent& d, const ClickEvent& s, const CopyContext& ctx) {
-    Codec<std::vector<ClickCall>>::Copy(d.calls, s.calls, ctx);
+    FieldKind<std::vector<ClickCall>>::Copy(d.calls, s.calls, ctx);
   }
 };
 

@@ -1,6 +1,6 @@
 #include "engine/ui/overlay.h"
 
-#include "engine/core/codecs.h"
+#include "engine/core/reflect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"

@@ -1,7 +1,7 @@
 #include "game/combat/crafting_data.h"
 
-#include "engine/core/codecs.h"
 #include "engine/core/component_registration.h"
+#include "engine/core/reflect.h"
 
 namespace tf::game {
 

@@ -1,7 +1,5 @@
 #include "game/combat/spawn_pet.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -15,33 +13,6 @@ namespace tf::game {
 
 TF_REGISTER_COMPONENT(SpawnPetC);
 
-namespace {
-
-// Lets a declared field be set through its own reader: whatever reference it asks for resolves to
-// one fixed object (or that object's component of the field's class).
-class PointAt final : public LoadContext {
- public:
-  explicit PointAt(GameObject& target) : target_(target) {}
-  bool failed = false;
-
-  void Error(std::string_view) override { failed = true; }
-  void DeferObject(ObjectRef* slot, std::string) override { *slot = &target_; }
-  void DeferComponent(void* slot, const TypeInfo& type, std::string, void (*assign)(void*, Component*)) override {
-    Component* found = target_.GetComponent(type);
-    if (!found) failed = true;
-    assign(slot, found);
-  }
-  GameObject* ResolveTemplate(std::string_view) override {
-    failed = true;
-    return nullptr;
-  }
-
- private:
-  GameObject& target_;
-};
-
-}  // namespace
-
 void SpawnPetC::Describe(ClassBuilder<SpawnPetC>& b) {
   b.Field("petPrefab", &SpawnPetC::petPrefab).Field("additionY", &SpawnPetC::additionY);
 }
@@ -49,11 +20,20 @@ void SpawnPetC::Describe(ClassBuilder<SpawnPetC>& b) {
 bool SpawnPetC::PointFieldAt(Component& target, std::string_view field, GameObject& value) {
   const FieldDesc* desc = target.Type().FindField(field);
   if (!desc) return false;
-  PointAt ctx(value);
-  // Any non-empty path: the context answers every reference with `value`.
-  desc->access->Read(Json(value.name().empty() ? std::string(".") : value.name()), static_cast<Component*>(&target),
-                     ctx);
-  return !ctx.failed;
+  void* slot = desc->Address(static_cast<Component*>(&target));
+  switch (desc->type->kind) {
+    case ValueKind::kObjectRef:
+      *static_cast<ObjectRef*>(slot) = &value;
+      return true;
+    case ValueKind::kComponentRef: {
+      // The object's first component of the field's class; none empties the field.
+      Component* found = value.GetComponent(desc->type->refClass());
+      desc->type->setComponent(slot, found);
+      return found != nullptr;
+    }
+    default:
+      return false;
+  }
 }
 
 void SpawnPetC::Start() {

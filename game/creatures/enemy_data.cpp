@@ -1,6 +1,6 @@
 #include "game/creatures/enemy_data.h"
 
-#include "engine/core/codecs.h"
+#include "engine/core/reflect.h"
 
 namespace tf::game {
 

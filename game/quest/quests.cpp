@@ -1,6 +1,6 @@
 #include "game/quest/quests.h"
 
-#include "engine/core/codecs.h"
+#include "engine/core/reflect.h"
 
 namespace tf::game {
 

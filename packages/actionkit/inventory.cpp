@@ -1,9 +1,9 @@
 #include "packages/actionkit/inventory.h"
 
-#include "engine/core/codecs.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/reflect.h"
 
 namespace tf::actionkit {
 

@@ -10,9 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/codecs.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/content_limits.h"
+#include "engine/core/reflect.h"
+#include "engine/scene/field_codec.h"
 #include "tests/engine/core/probe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -339,7 +340,7 @@ void ExpectRefused(const Json& value, T start) {
   RecordingContext ctx;
   T field = start;
   ctx.PushField("f");
-  Codec<T>::Read(value, field, ctx);
+  ReadValue(value, field, ctx);
   EXPECT_EQ(ctx.errors.size(), 1u);
   if (!ctx.errors.empty()) {
     EXPECT_EQ(ctx.errors[0].rfind("f", 0), 0u) << "names the field: " << ctx.errors[0];
@@ -362,7 +363,7 @@ TEST(NumberCodecs, NonFiniteValuesAreRefusedByEveryNumberKind) {
   }
   RecordingContext ctx;
   int32_t field = 5;
-  Codec<int32_t>::Read(Json(inf), field, ctx);
+  ReadValue(Json(inf), field, ctx);
   ASSERT_EQ(ctx.errors.size(), 1u);
   EXPECT_NE(ctx.errors[0].find("Infinity"), std::string::npos) << ctx.errors[0];
 }

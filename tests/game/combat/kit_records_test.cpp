@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/core/codecs.h"
+#include "engine/core/reflect.h"
+#include "engine/scene/field_codec.h"
 #include "engine/scene/object_dump.h"
 #include "game/combat/character_data.h"
 #include "game/combat/crafting_data.h"
@@ -30,7 +31,7 @@ class PlainNames final : public WriteContext {
 template <class T>
 Json RecordJson(const T& record) {
   Json out;
-  for (const FieldDesc& f : RecordFields<T>()) out[f.name] = f.access->Write(&record, PlainNames());
+  for (const FieldDesc& f : RecordFields<T>()) out[f.name] = WriteField(f, &record, PlainNames());
   return out;
 }
 

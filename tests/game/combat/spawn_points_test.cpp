@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/codecs.h"
 #include "engine/core/component_registration.h"
+#include "engine/core/reflect.h"
 #include "engine/core/type_info.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/settings_store.h"
