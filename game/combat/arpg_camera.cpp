@@ -59,6 +59,18 @@ void ARPGcameraC::Start() {
   if (Rigidbody* body = GetComponent<Rigidbody>()) body->freezeRotation = true;
 }
 
+void ARPGcameraC::SnapBehindTarget() {
+  if (!target) target = world().FindWithTag("Player");
+  GameObject* t = target.Get();
+  if (!t) return;
+  const Vec3 angles = t->transform().eulerAngles();
+  x_ = angles.y;
+  y_ = angles.x;
+  const Quat rotation = math::Euler(lookAngle, x_, 0);
+  transform().SetRotation(rotation);
+  transform().SetPosition(t->transform().position() + Vec3(0, targetHeight, 0) - rotation * math::kForward * distance);
+}
+
 void ARPGcameraC::LateUpdate() {
   GameObject* t = target.Get();
   if (!t) return;

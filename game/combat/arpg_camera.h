@@ -61,6 +61,10 @@ class ARPGcameraC : public Component {
   void Start() override;
   void LateUpdate() override;
 
+  /// Turns and places the camera behind its target at once, without the heading lag: a quest's
+  /// start shows what lies ahead of the player from the first frame.
+  void SnapBehindTarget();
+
   /// Folds an angle below -360 or above 360 back by one turn, then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);
 

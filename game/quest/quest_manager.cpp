@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
 #include "game/analytics/fb_analytics.h"
+#include "game/combat/arpg_camera.h"
 #include "game/combat/creature_skins.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
@@ -400,6 +401,8 @@ void QuestManager::StartGame() {
   SetShown(mapPnl, true);
   TagPlayer(true);
   SetShown(MainCam, true);
+  // The player starts facing the quest's goal: the follow camera starts behind, not swinging round.
+  if (ARPGcameraC* follow = MainCam ? MainCam->GetComponent<ARPGcameraC>() : nullptr) follow->SnapBehindTarget();
   SetShown(GameBtns, true);
   OkPressed = true;
   SetInteractable(pauseBtn, true);
@@ -689,8 +692,10 @@ void QuestManager::RevivePlayer(bool useCash) {
 
   // Quests 11 and 22 take place where the player cannot stay after dying: back to the start.
   if (player && (currentQuest == 11 || currentQuest == 22) && static_cast<size_t>(currentQuest) < Quest.size())
-    if (const GameObject* start = Quest[static_cast<size_t>(currentQuest)].Level.Get())
+    if (const GameObject* start = Quest[static_cast<size_t>(currentQuest)].Level.Get()) {
       player->transform().SetPositionAndRotation(start->transform().position(), start->transform().rotation());
+      if (ARPGcameraC* follow = MainCam ? MainCam->GetComponent<ARPGcameraC>() : nullptr) follow->SnapBehindTarget();
+    }
 
   if (StatusC* s = status.Get()) {
     const auto hp = static_cast<int32_t>(std::floor(static_cast<float>(s->maxHealth) * share));

@@ -6,8 +6,8 @@ from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, obj
 
 
 def files():
-    levels, table = quests.levels()
-    cut_scenes, cut_table = quests.cut_scenes()
+    levels, table, poses = quests.levels()
+    cut_scenes, cut_table = quests.cut_scenes(poses)
     yield "scenes/GamePlay.json", {"objects": [
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.

@@ -5,41 +5,46 @@ import math
 from .common import SWIM_HEIGHT, WATER_SURFACE, bob, m, obj, part, r2
 from .creatures import eyes, seal_model, template_for
 
-# Quest table: objective, targets, the creatures of its level and, for objective quests, what the
-# level holds besides them (see LEVEL_PROPS). Indices 4 (a chain of checkpoints), 5 (crates that
+# Quest table: objective (the typed briefing, which names the quest's place: QUEST_PLACES),
+# targets, the creatures of its level and, for objective quests, what the level holds besides them
+# (see LEVEL_PROPS). Indices 4 (a chain of checkpoints), 5 (crates that
 # free a companion), 7 (a captive), 9 (friends to rescue) and 11 (dolphins to free) have rules of
 # their own in the game.
 QUESTS = [
-    ("Hunt down the two reef sharks prowling the shallows.", dict(KillsInLevel=2), ["Reef Shark", "Reef Shark"]),
-    ("Three barracudas guard the lagoon. Chase them off for good.", dict(KillsInLevel=3), ["Barracuda"] * 3),
-    ("A pack of piranhas is terrorising the river mouth. Bite all three before the tide turns.",
+    ("Two reef sharks prowl the Palm Shallows. Hunt them both down.", dict(KillsInLevel=2), ["Reef Shark", "Reef Shark"]),
+    ("Three barracudas guard the Blue Lagoon. Chase them off for good.", dict(KillsInLevel=3), ["Barracuda"] * 3),
+    ("A pack of piranhas is terrorising Jungle Cove. Bite all three before the tide turns.",
      dict(KillsInLevel=3, TimeToComplete=120), ["Piranha"] * 3),
-    ("Hungry groupers lurk in the kelp. Drive off all three.", dict(KillsInLevel=3), ["Grouper"] * 3),
-    ("Follow the trail of marker lights across the bay.", dict(CheckPointsInLevel=4), [], "marker_chain"),
-    ("Smash the four poacher crates on the reef and free the turtle they trapped.", dict(ObjectsDestroyInLevel=4), [],
-     "crates"),
-    ("Clear the moray eels out of the old wreck.", dict(KillsInLevel=4), ["Moray Eel"] * 4),
-    ("Giant spiders hold a baby turtle captive. Defeat the three spiders and free it.", dict(KillsInLevel=3),
-     ["Giant Spider"] * 3 + ["Jellyfish"], "captive"),
-    ("Only the sharks matter: defeat the two hammerhead sharks.", dict(KillsInLevel=2),
+    ("Hungry groupers lurk in the Kelp Thicket. Drive off all three.", dict(KillsInLevel=3), ["Grouper"] * 3),
+    ("Follow the trail of marker lights down the Buoy Channel.", dict(CheckPointsInLevel=4), [], "marker_chain"),
+    ("Poachers trapped a turtle at Turtle Reef. Smash their four crates and set it free.", dict(ObjectsDestroyInLevel=4),
+     [], "crates"),
+    ("Moray eels guard the sunken chest in Treasure Hollow. Clear all four of them out.", dict(KillsInLevel=4),
+     ["Moray Eel"] * 4),
+    ("Giant spiders hold a baby turtle captive at Spider Rocks. Defeat the three spiders and free it.",
+     dict(KillsInLevel=3), ["Giant Spider"] * 3 + ["Jellyfish"], "captive"),
+    ("Two hammerhead sharks cruise the Open Sea. Only the sharks matter: defeat them both.", dict(KillsInLevel=2),
      ["Hammerhead Shark", "Hammerhead Shark", "Stingray"]),
-    ("Find the four lost seal pups and lead them home.", dict(CheckPointsInLevel=4), [], "pups"),
-    ("Feast on eight fish in the kelp forest.", dict(EatsInLevel=8, eatFish=True), [], "school"),
-    ("Poachers have netted two dolphins. Swim to them and set them free.", dict(CheckPointsInLevel=2), [], "dolphins"),
-    ("A crab swarm is on the march. Defeat five crabs in 100 seconds.", dict(KillsInLevel=5, TimeToComplete=100), ["Crab"] * 5),
-    ("Drive the five sea snakes from the coral garden.", dict(KillsInLevel=5), ["Sea Snake"] * 5),
-    ("Three pirate barracudas raid the harbour. Stop them within 80 seconds.", dict(KillsInLevel=3, TimeToComplete=80),
-     ["Pirate Barracuda"] * 3),
-    ("Eat six fish before the school swims off.", dict(EatsInLevel=6, TimeToComplete=120, eatFish=True), [], "school"),
-    ("Wreck the five poacher boats in under two and a half minutes.", dict(ObjectsDestroyInLevel=5, TimeToComplete=150), [],
-     "boats"),
-    ("Visit the five sunken statues of the old reef city.", dict(CheckPointsInLevel=5), [], "statues"),
-    ("Orcas are hunting in the bay. Defeat the three orcas.", dict(KillsInLevel=3), ["Orca"] * 3 + ["Seal"]),
-    ("The deep trench swarms with anglerfish. Defeat six of them.", dict(KillsInLevel=6), ["Anglerfish"] * 6),
-    ("Break the six fishing nets strung across the bay.", dict(ObjectsDestroyInLevel=6), [], "nets"),
-    ("The sea wizard has raised an army: defeat his shark, his spider and the wizard himself.", dict(KillsInLevel=3),
-     ["Wizard Shark", "Wizard Spider", "Sea Wizard", "Lantern Fish"]),
-    ("The spider queen waits in the deep. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
+    ("Four seal pups have strayed from Seal Beach. Find them and lead them home.", dict(CheckPointsInLevel=4), [], "pups"),
+    ("Feast on eight fish in the Kelp Forest.", dict(EatsInLevel=8, eatFish=True), [], "school"),
+    ("Poachers have netted two dolphins in Dolphin Reach. Swim to them and set them free.", dict(CheckPointsInLevel=2),
+     [], "dolphins"),
+    ("A crab swarm is marching over Crab Sands. Defeat five crabs in 100 seconds.",
+     dict(KillsInLevel=5, TimeToComplete=100), ["Crab"] * 5),
+    ("Drive the five sea snakes out of the Coral Gardens.", dict(KillsInLevel=5), ["Sea Snake"] * 5),
+    ("Three pirate barracudas raid the Lighthouse Harbour. Stop them within 80 seconds.",
+     dict(KillsInLevel=3, TimeToComplete=80), ["Pirate Barracuda"] * 3),
+    ("A school of fish feeds at Bubble Springs. Eat six before it swims off.",
+     dict(EatsInLevel=6, TimeToComplete=120, eatFish=True), [], "school"),
+    ("Wreck the five boats moored at Poachers' Anchorage in under two and a half minutes.",
+     dict(ObjectsDestroyInLevel=5, TimeToComplete=150), [], "boats"),
+    ("Visit the five statues of the Sunken City, the old reef city.", dict(CheckPointsInLevel=5), [], "statues"),
+    ("Orcas are hunting in Orca Channel. Defeat the three orcas.", dict(KillsInLevel=3), ["Orca"] * 3 + ["Seal"]),
+    ("The Deep Trench swarms with anglerfish. Defeat six of them.", dict(KillsInLevel=6), ["Anglerfish"] * 6),
+    ("Break the six fishing nets strung across the Jellyfish Drift.", dict(ObjectsDestroyInLevel=6), [], "nets"),
+    ("The sea wizard has raised an army at Wizard's Arch: defeat his shark, his spider and the wizard himself.",
+     dict(KillsInLevel=3), ["Wizard Shark", "Wizard Spider", "Sea Wizard", "Lantern Fish"]),
+    ("The spider queen waits in Queen's Hollow. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
 ]
 ENEMY_COLOURS = {"Shark": "#6f8fa8", "Barracuda": "#a8b4b8", "Piranha": "#c8553d", "Eel": "#5c6b3a", "Spider": "#4a3b5c",
                  "Jellyfish": "#d78fd6", "Stingray": "#7a6a58", "Crab": "#d9623b", "Snake": "#3f8f5a", "Orca": "#222831",
@@ -54,7 +59,7 @@ def creature(name, i):
     """An enemy of the first quests: a live creature that patrols, chases and bites."""
     tough = 30 + 10 * (i % 3)
     return {"template": template_for(name), "name": name, "tag": "Enemy",
-            # Out of sight of the start point: the player swims to them after the briefing.
+            # Beyond their detect range from the start point: they wait there, in view, for the player.
             "position": [(i % 3) * 5 - 5, 0.5 + (i % 2) * 0.8, 20 + (i // 3) * 3], "rotation": [0, 180, 0],
             "components": [{"type": "StatusC", "characterName": name, "maxHealth": tough, "health": tough, "def": 2, "atk": 5}]}
 
@@ -190,21 +195,69 @@ def nets(level_path):
 def statues(level_path):
     return [statue(f"Sunken Statue {i + 1}", p) for i, p in enumerate([(-10, -3, 14), (8, -3, 20), (-4, -3, 30), (10, -3, 36), (0, -3, 46)])]
 
+# --- Where the quests are played ------------------------------------------------------------------
+# Each place is a spot in the jungle sea (x, z) and the heading the player swims in on. A quest's
+# targets gather round its spot: the level is set back from the spot along the heading, so the
+# player starts facing the goal with the follow camera behind, well inside the fog's reach. The
+# spots keep clear of the solid scenery (pillars, reef rocks, walls and arches of scenery.py) and
+# of the beach, where the floor rises to the swimming height.
+PLACES = {
+    "Palm Shallows": ((92.7, 37.5), 75),
+    "Blue Lagoon": ((-88.1, 35.6), 285),
+    "Jungle Cove": ((18.1, -102.4), 165),
+    "Kelp Thicket": ((-9.6, -42), 150),
+    "Buoy Channel": ((-30, -10), 255),
+    "Turtle Reef": ((-52, 2), 255),
+    "Treasure Hollow": ((18, 36), 300),
+    "Spider Rocks": ((-6, 52), 0),
+    "Open Sea": ((10, 5), 285),
+    "Seal Beach": ((-2.9, 82), 45),
+    "Kelp Forest": ((-62.7, -65.6), 225),
+    "Dolphin Reach": ((25, -25), 315),
+    "Crab Sands": ((62, -8), 180),
+    "Coral Gardens": ((28, 49), 165),
+    "Lighthouse Harbour": ((60, -78), 165),
+    "Bubble Springs": ((29, -60), 120),
+    "Poachers' Anchorage": ((-50, 62), 330),
+    "Sunken City": ((-45, -30), 150),
+    "Orca Channel": ((53, 84.8), 15),
+    "Deep Trench": ((-78.8, -13.9), 0),
+    "Jellyfish Drift": ((-5, -25), 270),
+    "Wizard's Arch": ((72, -40), 165),
+    "Queen's Hollow": ((-31.8, -78.8), 210),
+}
+# The place of each quest, in quest order.
+QUEST_PLACES = ["Palm Shallows", "Blue Lagoon", "Jungle Cove", "Kelp Thicket", "Buoy Channel", "Turtle Reef",
+                "Treasure Hollow", "Spider Rocks", "Open Sea", "Seal Beach", "Kelp Forest", "Dolphin Reach", "Crab Sands",
+                "Coral Gardens", "Lighthouse Harbour", "Bubble Springs", "Poachers' Anchorage", "Sunken City",
+                "Orca Channel", "Deep Trench", "Jellyfish Drift", "Wizard's Arch", "Queen's Hollow"]
+
+def start_point(place, kids):
+    """The level's pose: set back from the place's spot along its heading by the middle of what the
+    level holds, so that middle lands on the spot."""
+    return start_point_for(*PLACES[place], kids)
+
+def start_point_for(spot, yaw, kids):
+    sx, sz = spot
+    n = max(len(kids), 1)
+    cx = sum(k["position"][0] for k in kids) / n
+    cz = sum(k["position"][2] for k in kids) / n
+    a = math.radians(yaw)
+    # The level's +z is the heading; its +x is to the right (the engine's yaw turns +z to +x).
+    x = sx - (cx * math.cos(a) + cz * math.sin(a))
+    z = sz - (-cx * math.sin(a) + cz * math.cos(a))
+    return round(x, 1), round(z, 1), yaw
+
+
 LEVEL_PROPS = {"marker_chain": marker_chain, "crates": crates, "captive": captive, "pups": pups, "school": school,
                "dolphins": dolphins, "boats": boats, "nets": nets, "statues": statues}
 
 
-def level_pose(qi):
-    """Where quest `qi` starts. Each quest starts facing the middle of the bay, so its creatures
-    (ahead of the start) stay in open water."""
-    x, z = (qi % 6) * 12 - 30, (qi // 6) * 14 - 26
-    yaw = round(math.degrees(math.atan2(-x, -z)) % 360, 1) if (x or z) else 0
-    return [x, SWIM_HEIGHT, z], [0, yaw, 0]
-
-
 def levels():
-    """The quests' level objects and the quest controller's table, in quest order."""
-    levels, table = [], []
+    """The quests' level objects, the quest controller's table and each level's pose (position,
+    rotation), in quest order."""
+    assert len(QUEST_PLACES) == len(QUESTS), "every quest has its place"
+    levels, table, poses = [], [], []
     for qi, entry in enumerate(QUESTS):
         objective, targets, enemies = entry[:3]
         level_path = f"Quests/Level{qi}"
@@ -215,13 +268,14 @@ def levels():
             counts[e] = counts.get(e, 0) + 1
             label_ = f"{e} {counts[e]}" if enemies.count(e) > 1 else e
             kids.append(creature(label_, j) if template_for(e) else enemy(label_, j))
-        position, rotation = level_pose(qi)
-        levels.append(obj(f"Level{qi}", [], kids, active=False, position=position, rotation=rotation))
+        x, z, yaw = start_point(QUEST_PLACES[qi], kids)
+        poses.append(([x, SWIM_HEIGHT, z], [0, yaw, 0]))
+        levels.append(obj(f"Level{qi}", [], kids, active=False, position=poses[-1][0], rotation=poses[-1][1]))
         q = {"Level": level_path, "Objective": objective}
         q.update(targets)
         table.append(q)
 
-    return levels, table
+    return levels, table, poses
 
 
 # --- Cut scenes ------------------------------------------------------------------------------------
@@ -255,11 +309,11 @@ CUT_SCENES = [
      cut_spider_queen, [((0, 6, 4), (0, 0, 26), 3.0), ((-6, 1, 18), (0, 0.5, 25), 2.5), ((0, 1, 20), (0, 0.5, 24), 2.0)]),
 ]
 
-def cut_scenes():
+def cut_scenes(level_poses):
     """The cut-scene objects (hidden until played) and the quest controller's CutScenes table."""
     objects, table = [], []
     for qi, name, caption, picture, shots in CUT_SCENES:
-        position, rotation = level_pose(qi)
+        position, rotation = level_poses[qi]
         start = shots[0]
         camera = obj("Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 55,
                                  "depth": 5, "farClipPlane": 600},

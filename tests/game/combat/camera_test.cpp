@@ -141,6 +141,27 @@ TEST_F(FollowCamera, HeadingClosesFivePercentOfTheGapEachFrame) {
   }
 }
 
+TEST_F(FollowCamera, SnapBehindTargetSkipsTheHeadingLag) {
+  Step();  // started behind a target facing +z
+  player->transform().SetPositionAndRotation(Vec3(10, 2, -5), math::Euler(0, 135, 0));
+  cam->SnapBehindTarget();
+  const Vec3 behind = Centre() - math::Euler(0, 135, 0) * math::kForward * 4.0f;
+  EXPECT_NEAR(camT().eulerAngles().y, 135, 1e-3f) << "turned at once";
+  EXPECT_LT(math::Distance(camT().position(), behind), 1e-4f) << "placed at once";
+  EXPECT_NEAR(cam->x(), 135, 1e-3f) << "the orbit heading the body is steered by";
+  Step();
+  EXPECT_NEAR(camT().eulerAngles().y, 135, 1e-3f) << "no swing left to close";
+  EXPECT_LT(math::Distance(camT().position(), behind), 1e-4f);
+
+  // A camera that has not started yet finds the player itself.
+  world_ = std::make_unique<World>(kSeed);
+  SetUp();
+  player->transform().SetRotation(math::Euler(0, 250, 0));
+  cam->SnapBehindTarget();
+  EXPECT_EQ(cam->target.Get(), player);
+  EXPECT_NEAR(camT().eulerAngles().y, 250, 1e-3f);
+}
+
 TEST_F(FollowCamera, BodyTurnsToTheHeadingOnlyWhileSteering) {
   player->transform().SetRotation(math::Euler(20, 0, 15));
   Step();
