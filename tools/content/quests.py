@@ -205,7 +205,7 @@ PLACES = {
     "Palm Shallows": ((92.7, 37.5), 75),
     "Blue Lagoon": ((-88.1, 35.6), 285),
     "Jungle Cove": ((18.1, -102.4), 165),
-    "Kelp Thicket": ((-9.6, -42), 150),
+    "Kelp Thicket": ((-14, -40), 150),
     "Buoy Channel": ((-30, -10), 255),
     "Turtle Reef": ((-52, 2), 255),
     "Treasure Hollow": ((18, 36), 300),
