@@ -81,6 +81,7 @@ void InputSystem::BeginFrame(World& world) {
 }
 
 void InputSystem::RollDevices() {
+  lastDevice_ = pendingDevice_;
   for (PressState& k : physicalKeys_) k.Roll();
   for (PressState& k : stickyKeys_) k.Roll();
   for (PressState& b : padButtons_) b.Roll();
@@ -253,14 +254,18 @@ void InputSystem::ClaimContact(int id) {
 // --- Injection --------------------------------------------------------------------------------
 
 void InputSystem::PressKey(Key key) {
-  if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(true);
+  if (!KeyInRange(key)) return;
+  physicalKeys_[static_cast<int>(key)].Set(true);
+  NoteDevice(InputDevice::KeyboardMouse);
 }
 void InputSystem::ReleaseKey(Key key) {
   if (KeyInRange(key)) physicalKeys_[static_cast<int>(key)].Set(false);
 }
 
 void InputSystem::SetPointer(Vec2 p) {
-  if (primaryFinger_ < 0) livePointer_ = p;
+  if (primaryFinger_ >= 0) return;  // a finger drives the pointer
+  if (p != livePointer_) NoteDevice(InputDevice::KeyboardMouse);
+  livePointer_ = p;
 }
 void InputSystem::PressPointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
@@ -270,14 +275,21 @@ void InputSystem::PressPointer(int button) {
     pointerId_ = -1;
   }
   mouse_[button].Set(true);
+  NoteDevice(InputDevice::KeyboardMouse);
 }
 void InputSystem::ReleasePointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
   if (button == 0 && mouseLeftFromTouch_) return;
   mouse_[button].Set(false);
 }
-void InputSystem::MoveMouse(Vec2 delta) { pendingMotion_ += delta; }
-void InputSystem::Scroll(float notches) { pendingWheel_ += notches; }
+void InputSystem::MoveMouse(Vec2 delta) {
+  pendingMotion_ += delta;
+  if (delta != Vec2(0, 0)) NoteDevice(InputDevice::KeyboardMouse);
+}
+void InputSystem::Scroll(float notches) {
+  pendingWheel_ += notches;
+  if (notches != 0) NoteDevice(InputDevice::KeyboardMouse);
+}
 
 void InputSystem::TouchDown(int finger, Vec2 p) {
   if (finger >= 0 && finger < kMaxFingers) FingerDown(finger, p);
@@ -295,6 +307,7 @@ void InputSystem::FingerDown(int i, Vec2 p) {
   f.inUse = true;
   f.livePosition = p;
   f.state.Set(true);
+  NoteDevice(InputDevice::Touch);
   if (primaryFinger_ < 0) {
     primaryFinger_ = i;
     pointerId_ = i;
@@ -322,13 +335,18 @@ void InputSystem::FingerUp(int i) {
 }
 
 void InputSystem::PressControllerButton(int b) {
-  if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(true);
+  if (b < 0 || b >= kControllerButtons) return;
+  padButtons_[b].Set(true);
+  NoteDevice(InputDevice::Controller);
 }
 void InputSystem::ReleaseControllerButton(int b) {
   if (b >= 0 && b < kControllerButtons) padButtons_[b].Set(false);
 }
 void InputSystem::SetControllerAxis(int axis, float value) {
-  if (axis >= 0 && axis < kControllerAxes) padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+  if (axis < 0 || axis >= kControllerAxes) return;
+  padAxes_[axis] = std::clamp(value, -1.0f, 1.0f);
+  // A resting stick drifts a little; only a deliberate push (or a trigger pull) counts as use.
+  if (std::abs(padAxes_[axis]) >= kStickDeviceThreshold) NoteDevice(InputDevice::Controller);
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {

@@ -28,6 +28,9 @@ namespace tf {
 
 class InputSystem;
 
+/// The kind of device the player used last: tells which controls and hints to show.
+enum class InputDevice { KeyboardMouse, Controller, Touch };
+
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
 /// axes are, so what it feeds counts in the same frame.
@@ -106,6 +109,11 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// The device of the latest input rolled into this frame (keyboard and mouse until anything
+  /// else is used). The virtual layer changes nothing: what on-screen controls and bots feed is
+  /// not a device of its own. A controller stick counts only past kStickDeviceThreshold.
+  InputDevice lastDevice() const { return lastDevice_; }
+  static constexpr float kStickDeviceThreshold = 0.3f;
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -206,6 +214,7 @@ class InputSystem final : public EngineSystem {
   void FingerUp(int index);
   int FingerSlotFor(long long sdlId, bool allocate);
   Vec2 FromSdlPixels(int x, int y) const;
+  void NoteDevice(InputDevice device) { pendingDevice_ = device; }
 
   InputBindings bindings_;
   Vec2 windowSize_{1280, 720};
@@ -245,6 +254,9 @@ class InputSystem final : public EngineSystem {
   std::vector<float> axisBindingValue_;   // smoothed value per key axis binding
   std::vector<CombinedButton::Accumulator> buttonScratch_;
   std::vector<AxisSum> axisScratch_;
+
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  InputDevice pendingDevice_ = InputDevice::KeyboardMouse;  // the latest since the last roll
 
   std::vector<InputFeeder*> feeders_;
   CursorState cursor_;
