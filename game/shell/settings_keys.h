@@ -78,6 +78,9 @@ inline constexpr TextKey CurrentTriggerToolName{"CurrentTriggerToolName", ""};
 inline constexpr TextKey StoreHost{"StoreHost", "https://store.example.com"};
 /// The application's identifier on the store.
 inline constexpr TextKey AppId{"AppId", "com.tidefang.game"};
+/// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
+/// input), "on" or "off".
+inline constexpr TextKey TouchControls{"TouchControls", "auto"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys
