@@ -1,10 +1,11 @@
 #pragma once
 // The gameplay scene's desktop keys in one place: Escape pauses and resumes the quest, M shows or
 // hides the map, Q casts the energy ball (it clicks the on-screen energy-ball button, hidden on a
-// desktop, so its wiring and cooldown stay the one source). They act only while the quest is being played or paused, never over the briefing,
-// the tutorial, an offer or an end screen (their buttons are the way on from there). The keys are
-// game keys, so a rebinding (Bind.Back, Bind.Map) and the controller's Back and d-pad reach them too.
-// It also hands the player's touch-control setting (keys::TouchControls) to the touch controls.
+// desktop, so its wiring and cooldown stay the one source). They act only while the quest is being
+// played or paused, never over the briefing, the tutorial, an offer or an end screen (their buttons
+// are the way on from there). The keys are game keys, so a rebinding (Bind.Back, Bind.Map) and the
+// controller's Back and d-pad reach them too. It also hands the player's touch-control setting
+// (keys::TouchControls) to the touch controls.
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
