@@ -88,6 +88,7 @@ void InputSystem::BeginFrame(World& world) {
 }
 
 void InputSystem::RollDevices() {
+  lastDevice_ = pendingDevice_;
   for (PressState& k : physicalKeys_) k.Roll();
   for (PressState& k : stickyKeys_) k.Roll();
   for (PressState& b : padButtons_) b.Roll();
@@ -274,7 +275,7 @@ void InputSystem::PressKey(Key key) {
   if (!KeyInRange(key)) return;
   Record({InputEventKind::Key, static_cast<int>(key), true});
   physicalKeys_[static_cast<int>(key)].Set(true);
-  lastDevice_ = InputDevice::KeyboardMouse;
+  NoteDevice(InputDevice::KeyboardMouse);
 }
 void InputSystem::ReleaseKey(Key key) {
   if (!KeyInRange(key)) return;
@@ -284,7 +285,9 @@ void InputSystem::ReleaseKey(Key key) {
 
 void InputSystem::SetPointer(Vec2 p) {
   Record({InputEventKind::Pointer, 0, false, p});
-  if (primaryFinger_ < 0) livePointer_ = p;
+  if (primaryFinger_ >= 0) return;  // a finger drives the pointer
+  if (p != livePointer_) NoteDevice(InputDevice::KeyboardMouse);
+  livePointer_ = p;
 }
 void InputSystem::PressPointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
@@ -295,7 +298,7 @@ void InputSystem::PressPointer(int button) {
     pointerId_ = -1;
   }
   mouse_[button].Set(true);
-  lastDevice_ = InputDevice::KeyboardMouse;
+  NoteDevice(InputDevice::KeyboardMouse);
 }
 void InputSystem::ReleasePointer(int button) {
   if (button < 0 || button >= kMouseButtons) return;
@@ -306,11 +309,12 @@ void InputSystem::ReleasePointer(int button) {
 void InputSystem::MoveMouse(Vec2 delta) {
   Record({InputEventKind::MouseMotion, 0, false, delta});
   pendingMotion_ += delta;
-  if (delta != Vec2(0, 0)) lastDevice_ = InputDevice::KeyboardMouse;
+  if (delta != Vec2(0, 0)) NoteDevice(InputDevice::KeyboardMouse);
 }
 void InputSystem::Scroll(float notches) {
   Record({InputEventKind::Scroll, 0, false, Vec2(notches, 0)});
   pendingWheel_ += notches;
+  if (notches != 0) NoteDevice(InputDevice::KeyboardMouse);
 }
 
 void InputSystem::TouchDown(int finger, Vec2 p) {
@@ -335,7 +339,7 @@ void InputSystem::FingerDown(int i, Vec2 p) {
   f.inUse = true;
   f.livePosition = p;
   f.state.Set(true);
-  lastDevice_ = InputDevice::Touch;
+  NoteDevice(InputDevice::Touch);
   if (primaryFinger_ < 0) {
     primaryFinger_ = i;
     pointerId_ = i;
@@ -366,7 +370,7 @@ void InputSystem::PressControllerButton(int b) {
   if (b < 0 || b >= kControllerButtons) return;
   Record({InputEventKind::PadButton, b, true});
   padButtons_[b].Set(true);
-  lastDevice_ = InputDevice::Controller;
+  NoteDevice(InputDevice::Controller);
 }
 void InputSystem::ReleaseControllerButton(int b) {
   if (b < 0 || b >= kControllerButtons) return;
@@ -378,8 +382,8 @@ void InputSystem::SetControllerAxis(int axis, float value) {
   value = std::clamp(value, -1.0f, 1.0f);
   Record({InputEventKind::PadAxis, axis, false, Vec2(value, 0)});
   padAxes_[axis] = value;
-  // A resting stick drifts a little; only a deliberate push counts as using the controller.
-  if (std::fabs(value) > 0.5f) lastDevice_ = InputDevice::Controller;
+  // A resting stick drifts a little; only a deliberate push (or a trigger pull) counts as use.
+  if (std::abs(value) >= kStickDeviceThreshold) NoteDevice(InputDevice::Controller);
 }
 void InputSystem::ReleaseControllerInputs() {
   Record({InputEventKind::PadLost});

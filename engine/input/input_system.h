@@ -31,8 +31,8 @@ class InputSystem;
 class InputRecorder;
 struct InputEvent;
 
-/// The kind of device a person last used; screens that name a control pick their words by it.
-enum class InputDevice { KeyboardMouse, Touch, Controller };
+/// The kind of device the player used last: tells which controls and hints to show.
+enum class InputDevice { KeyboardMouse, Controller, Touch };
 
 /// Something that feeds the virtual layer once per frame (on-screen controls). It runs inside the
 /// input system's BeginFrame, after the pointer and touches are rolled and before keys, buttons and
@@ -116,9 +116,11 @@ class InputSystem final : public EngineSystem {
   /// UTF-8 text typed since the previous frame (keyboard text and IME commits; Backspace and
   /// Return stay keys). At most kMaxTypedBytes a frame; more is dropped, whole characters only.
   std::string_view typedText() const;
-  /// The device of the latest press, finger or mouse motion (the keyboard and mouse until
-  /// anything else is used). The virtual layer (on-screen controls, bots) changes nothing here.
+  /// The device of the latest input rolled into this frame (keyboard and mouse until anything
+  /// else is used). The virtual layer changes nothing: what on-screen controls and bots feed is
+  /// not a device of its own. A controller stick counts only past kStickDeviceThreshold.
   InputDevice lastDevice() const { return lastDevice_; }
+  static constexpr float kStickDeviceThreshold = 0.3f;
 
   // --- Injection without a device (tests, the autoplay bot) ----------------------------------
 
@@ -234,6 +236,7 @@ class InputSystem final : public EngineSystem {
   int FingerSlotFor(long long sdlId, bool allocate);
   Vec2 FromSdlPixels(int x, int y) const;
   void Record(const InputEvent& event) const;
+  void NoteDevice(InputDevice device) { pendingDevice_ = device; }
 
   InputBindings bindings_;
   Vec2 windowSize_{1280, 720};
@@ -274,11 +277,13 @@ class InputSystem final : public EngineSystem {
   std::vector<CombinedButton::Accumulator> buttonScratch_;
   std::vector<AxisSum> axisScratch_;
 
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  InputDevice pendingDevice_ = InputDevice::KeyboardMouse;  // the latest since the last roll
+
   std::vector<InputFeeder*> feeders_;
   InputRecorder* recorder_ = nullptr;
   int64_t rolledFrame_ = 0;  // the world frame of the last roll
   bool feeding_ = false;     // inside the feeders' turn of the roll
-  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   CursorState cursor_;
   CursorState appliedCursor_;
   bool cursorApplied_ = false;

@@ -14,7 +14,17 @@ void Canvas::Describe(ClassBuilder<Canvas>& b) {
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("worldScale", &Canvas::worldScale);
+      .Field("worldScale", &Canvas::worldScale)
+      .Field("edgeFade", &Canvas::edgeFade)
+      .Field("hideUnderScreenUi", &Canvas::hideUnderScreenUi);
+}
+
+float Canvas::EdgeAlpha(Vec2 point, Vec2 screen) const {
+  if (!(edgeFade > 0)) return 1;
+  const float toEdge = std::min(std::min(point.x, screen.x - point.x), std::min(point.y, screen.y - point.y));
+  const float ramp = edgeFade * screen.y;
+  if (!(toEdge > 0) || !(ramp > 0)) return 0;
+  return std::min(1.0f, toEdge / ramp);
 }
 
 float Canvas::ScaleFactor(Vec2 screenPixels) const {

@@ -25,6 +25,17 @@ class Canvas : public Component {
   float matchWidthOrHeight = 1;
   /// WorldSpace: world units per reference unit (a 100-unit-wide bar at 0.01 is one unit across).
   float worldScale = 0.01f;
+  /// WorldSpace: fades the canvas towards the screen's edges. Its alpha grows from 0 with its
+  /// projected point on an edge to 1 at this share of the screen height inside it; a point off the
+  /// screen is not drawn. 0 (the default) draws at full alpha wherever it is.
+  float edgeFade = 0;
+  /// WorldSpace: not drawn while its rect meets a screen canvas's widget (anything that takes the
+  /// pointer), so a name plate never shows through a HUD panel.
+  bool hideUnderScreenUi = false;
+
+  /// WorldSpace: the alpha of a canvas whose point projects to `point` (window pixels) on a
+  /// screen of `screenPixels` under `edgeFade`: 0 at or beyond an edge, 1 well inside.
+  float EdgeAlpha(Vec2 point, Vec2 screenPixels) const;
 
   /// Window pixels per reference unit for a screen of `screenPixels`.
   float ScaleFactor(Vec2 screenPixels) const;

@@ -62,6 +62,9 @@ std::vector<Recipe> Recipes() {
   const std::vector<Vec2> star = Star(Vec2(32, 30), 30, 12);
   const std::vector<Vec2> heartTip{{9.5f, 36}, {54.5f, 36}, {32, 8}};
   const std::vector<Vec2> roof{{6, 32}, {32, 58}, {58, 32}};
+  // A fang: wide at the gum, curving to a point below and to the side.
+  const std::vector<Vec2> fang{{14, 56}, {50, 56}, {46, 40}, {38, 24}, {28, 6}, {26, 24}, {20, 40}};
+  const std::vector<Vec2> fishTail{{4, 14}, {4, 50}, {22, 32}};
   return {
       {"ui/white", 4, 4, Vec4(0), [](Vec2) { return -10.0f; }},
       {"ui/rounded", 64, 64, Vec4(16), [](Vec2 p) { return RoundedBox(p, Vec2(32), Vec2(31), 15); }},
@@ -109,6 +112,33 @@ std::vector<Recipe> Recipes() {
          const float finger = RoundedBox(p, Vec2(25, 22), Vec2(5, 18), 5);
          const float thumb = Segment(p, {49, 36}, {56, 24}, 4.5f);
          return std::min({palm, finger, thumb});
+       }},
+      {"ui/icon/fang", 64, 64, Vec4(0), [fang](Vec2 p) { return Polygon(p, fang) - 1; }},
+      // A coin: a disc with a ring cut in and a bar struck in the middle.
+      {"ui/icon/coin", 64, 64, Vec4(0),
+       [](Vec2 p) {
+         const float disc = glm::length(p - Vec2(32)) - 28;
+         const float groove = std::abs(glm::length(p - Vec2(32)) - 21) - 2;
+         const float bar = RoundedBox(p, Vec2(32), Vec2(4, 11), 2);
+         return std::max(disc, -std::min(groove, bar));
+       }},
+      {"ui/icon/clock", 64, 64, Vec4(0),
+       [](Vec2 p) {
+         const float rim = std::abs(glm::length(p - Vec2(32)) - 25) - 4;
+         return std::min({rim, Segment(p, {32, 32}, {32, 48}, 3.5f), Segment(p, {32, 32}, {43, 32}, 3.5f)});
+       }},
+      {"ui/icon/fish", 64, 64, Vec4(0),
+       [fishTail](Vec2 p) {
+         const Vec2 q = (p - Vec2(38, 32)) / Vec2(22, 14);
+         const float body = (glm::length(q) - 1) * 14;
+         const float eye = glm::length(p - Vec2(50, 35)) - 3;
+         return std::max(std::min(body, Polygon(p, fishTail)), -eye);
+       }},
+      // A target: rings around a bull's-eye.
+      {"ui/icon/target", 64, 64, Vec4(0),
+       [](Vec2 p) {
+         const float r = glm::length(p - Vec2(32));
+         return std::min(std::abs(r - 24) - 4, r - 8);
        }},
       {"ui/icon/lock", 64, 64, Vec4(0),
        [](Vec2 p) {

@@ -31,6 +31,7 @@ bool DrawsAfter(const Entry& a, const Entry& b) {
 struct UiSystem::Walk {
   bool draw = false;
   bool takesPointer = true;
+  float alpha = 1;
 };
 
 UiSystem::UiSystem() : resources_(std::make_unique<UiResources>()), overlay_(*resources_) {}
@@ -100,6 +101,13 @@ bool UiSystem::ProjectWorldCanvas(World& world, const Camera& camera, CanvasEntr
   entry.anchor = Vec2(p) * toUi;
   entry.depth = p.z;
   entry.scale = k;
+  entry.alpha = entry.canvas->EdgeAlpha(entry.anchor, screen_);
+  if (!(entry.alpha > 0)) return false;  // faded out at the edge, or off the screen
+  const UiRect* rect = entry.canvas->gameObject().GetComponent<UiRect>();
+  const Vec2 size = rect ? rect->sizeDelta : Vec2(100);
+  const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+  const Vec2 corner = entry.anchor - k * size * pivot;
+  entry.rect = {corner.x, corner.y, k * size.x, k * size.y};
   return true;
 }
 
@@ -109,6 +117,7 @@ void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
     const float k = entry.canvas->ScaleFactor(screen_);
     const Vec2 size = ui::CanvasSize(screen_, k);
     walk.takesPointer = true;
+    walk.alpha = 1;
     WalkNode(root, {0, 0, size.x, size.y}, Vec2(0), Vec2(k), nullptr, true, walk);
     return;
   }
@@ -117,6 +126,7 @@ void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
   const Vec2 size = rect ? rect->sizeDelta : Vec2(100);
   const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
   walk.takesPointer = false;
+  walk.alpha = entry.alpha;
   WalkNode(root, {0, 0, size.x, size.y}, entry.anchor - entry.scale * size * pivot, Vec2(entry.scale), nullptr, true,
            walk);
 }
@@ -145,12 +155,12 @@ void UiSystem::WalkNode(GameObject& object, const Rect& parentLocal, Vec2 offset
 
   Image* image = object.GetComponent<Image>();
   if (image && image->IsActiveAndEnabled()) {
-    if (walk.draw) DrawImage(*image, screen, unitsToPixels);
+    if (walk.draw) DrawImage(*image, screen, unitsToPixels, walk.alpha);
     if (image->raycastTarget && walk.takesPointer) hits_.push_back({screen, button});
   }
   Text* text = object.GetComponent<Text>();
   if (text && text->IsActiveAndEnabled()) {
-    if (walk.draw) DrawText(*text, screen, unitsToPixels);
+    if (walk.draw) DrawText(*text, screen, unitsToPixels, walk.alpha);
     if (text->raycastTarget && walk.takesPointer) hits_.push_back({screen, button});
   }
   // A button takes the pointer over its own rect even without a picture of its own.
@@ -216,13 +226,23 @@ void UiSystem::UpdateButtonStates(World& world) {
   }
 }
 
-void UiSystem::DrawImage(Image& image, const Rect& rect, float unitsToPixels) {
+bool UiSystem::UnderScreenUi(const Rect& rect) const {
+  // Only screen canvases add hit entries, so every entry is a HUD widget.
+  for (const HitEntry& h : hits_)
+    if (rect.x < h.rect.x + h.rect.width && h.rect.x < rect.x + rect.width && rect.y < h.rect.y + h.rect.height &&
+        h.rect.y < rect.y + rect.height)
+      return true;
+  return false;
+}
+
+void UiSystem::DrawImage(Image& image, const Rect& rect, float unitsToPixels, float alpha) {
   if (!image.hasResolved_ || image.resolvedName_ != image.sprite.name) {
     image.resolved_ = resources_->sprites.Resolve(image.sprite.name);
     image.resolvedName_ = image.sprite.name;
     image.hasResolved_ = true;
   }
-  const Color color = image.tintStamp_ == stamp_ ? Multiply(image.color, image.tint_) : image.color;
+  Color color = image.tintStamp_ == stamp_ ? Multiply(image.color, image.tint_) : image.color;
+  color.a *= alpha;
   ui::ImageShape shape;
   shape.type = image.type;
   shape.fillMethod = image.fillMethod;
@@ -235,8 +255,8 @@ void UiSystem::DrawImage(Image& image, const Rect& rect, float unitsToPixels) {
   drawn_.push_back({&image, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
 }
 
-void UiSystem::DrawText(Text& text, const Rect& rect, float unitsToPixels) {
-  if (text.text.empty() || text.color.a <= 0) return;
+void UiSystem::DrawText(Text& text, const Rect& rect, float unitsToPixels, float alpha) {
+  if (text.text.empty() || text.color.a * alpha <= 0) return;
   TextSettings settings = text.SettingsAt(unitsToPixels);
   auto& r = *resources_;
   if (text.bestFit) {
@@ -250,7 +270,9 @@ void UiSystem::DrawText(Text& text, const Rect& rect, float unitsToPixels) {
     r.layout.Layout(r.fonts, text.text, rect, settings, r.glyphs);
   }
   const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
-  EmitGlyphs(drawList_, r.glyphs, ToRgba8(text.color));
+  Color color = text.color;
+  color.a *= alpha;
+  EmitGlyphs(drawList_, r.glyphs, ToRgba8(color));
   drawn_.push_back({&text, first, static_cast<uint32_t>(drawList_.vertices().size()) - first});
 }
 
@@ -259,10 +281,15 @@ void UiSystem::Render(World& world) {
   drawList_.Clear();
   drawn_.clear();
   CollectCanvases(world);
+  // World canvases that meet a HUD widget of this frame's layout (still in hits_) stay out; they
+  // are first in the list, so this runs before the walk rebuilds the hits.
+  for (CanvasEntry& c : canvases_)
+    if (c.inWorld && c.canvas->hideUnderScreenUi && UnderScreenUi(c.rect)) c.canvas = nullptr;
   hits_.clear();
   Walk walk;
   walk.draw = true;
-  for (const CanvasEntry& c : canvases_) WalkCanvas(c, walk);
+  for (const CanvasEntry& c : canvases_)
+    if (c.canvas) WalkCanvas(c, walk);
   if (!overlay_.drawList().vertices().empty()) {
     const uint32_t first = static_cast<uint32_t>(drawList_.vertices().size());
     drawList_.Append(overlay_.drawList());

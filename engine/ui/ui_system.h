@@ -109,6 +109,8 @@ class UiSystem final : public EngineSystem {
     Vec2 anchor{0};    // window pixels of the canvas object's position (world space)
     float depth = 0;   // distance in front of the camera (world space)
     float scale = 1;   // window pixels per reference unit (world space)
+    float alpha = 1;   // the edge fade (world space)
+    Rect rect;         // window pixels (world space)
   };
   struct Walk;
   void CollectCanvases(World& world);
@@ -116,8 +118,10 @@ class UiSystem final : public EngineSystem {
   void WalkCanvas(const CanvasEntry& entry, Walk& walk);
   void WalkNode(GameObject& object, const Rect& parentLocal, Vec2 offset, Vec2 scale, Button* button, bool isRoot,
                 Walk& walk);
-  void DrawImage(Image& image, const Rect& rect, float unitsToPixels);
-  void DrawText(Text& text, const Rect& rect, float unitsToPixels);
+  /// Whether a world canvas's rect meets a screen widget of the last layout.
+  bool UnderScreenUi(const Rect& rect) const;
+  void DrawImage(Image& image, const Rect& rect, float unitsToPixels, float alpha);
+  void DrawText(Text& text, const Rect& rect, float unitsToPixels, float alpha);
   const HitEntry* HitTest(Vec2 point) const;
   void UpdateButtonStates(World& world);
 

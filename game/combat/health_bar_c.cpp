@@ -6,6 +6,7 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/status.h"
 
 namespace tf::game {
@@ -45,7 +46,12 @@ void HealthBarC::Describe(ClassBuilder<HealthBarC>& b) {
       .Field("textStyle", &HealthBarC::textStyle)
       .Field("hpTextStyle", &HealthBarC::hpTextStyle)
       .Field("player", &HealthBarC::player)
-      .Field("showLevel", &HealthBarC::showLevel);
+      .Field("showLevel", &HealthBarC::showLevel)
+      .Field("levelCaption", &HealthBarC::levelCaption)
+      .Field("healthCaption", &HealthBarC::healthCaption)
+      .Field("manaCaption", &HealthBarC::manaCaption)
+      .Field("captionStyle", &HealthBarC::captionStyle)
+      .Field("referenceHeight", &HealthBarC::referenceHeight);
 }
 
 void HealthBarC::Awake() {
@@ -57,6 +63,10 @@ float HealthBarC::BarWidth(int32_t current, int32_t maximum, float multiply) {
   // The percent's numerator is whole (64-bit, so huge figures cannot overflow); the division is not.
   const int64_t hundredths = static_cast<int64_t>(current) * 100;
   return std::max(0.0f, multiply * (static_cast<float>(hundredths) / static_cast<float>(maximum)));
+}
+
+GuiRect HealthBarC::FrameRect() const {
+  return {maxHpBarPosition.x, maxHpBarPosition.y, static_cast<float>(maxHpBarWidth), static_cast<float>(maxHpBarHeigh)};
 }
 
 StatusC* HealthBarC::Status() {
@@ -84,10 +94,11 @@ void HealthBarC::OnGUI() {
   if (healthCleared && s->health > 0) healthCleared = false;  // revived
   Overlay& gui = Overlay::Of(world());
   const float bar = static_cast<float>(barHeight);
+  // The scale is the overlay's for the rest of the frame: put back what the frame had.
+  const float scaleBefore = gui.scale();
+  gui.SetScale(scaleBefore * ScaleFor(UiSystem::Of(world()).screenSize().y));
 
-  gui.DrawTexture({maxHpBarPosition.x, maxHpBarPosition.y, static_cast<float>(maxHpBarWidth),
-                   static_cast<float>(maxHpBarHeigh)},
-                  maxHpBar);
+  gui.DrawTexture(FrameRect(), maxHpBar);
   // A bar with no maximum is left out rather than divided by zero.
   if (s->maxHealth > 0 && !healthCleared)
     gui.DrawTexture({hpBarPosition.x, hpBarPosition.y, BarWidth(s->health, s->maxHealth, barMultiply), bar}, hpBar);
@@ -122,6 +133,15 @@ void HealthBarC::OnGUI() {
   mend = Put(mend, mcap, std::string_view("/"));
   mend = Put(mend, mcap, s->maxMana);
   gui.Label({mpBarPosition.x, mpBarPosition.y, hptext, bar}, std::string_view(mb, mend - mb), hpTextStyle);
+
+  if (!levelCaption.empty())
+    gui.Label({levelPosition.x, levelPosition.y - kCaptionHeight, kLevelLabelSize, kCaptionHeight}, levelCaption,
+              captionStyle);
+  const float captionX = hpBarPosition.x - kCaptionGap - kCaptionWidth;
+  if (!healthCaption.empty()) gui.Label({captionX, hpBarPosition.y, kCaptionWidth, bar}, healthCaption, captionStyle);
+  if (!manaCaption.empty())
+    gui.Label({mpBarPosition.x - kCaptionGap - kCaptionWidth, mpBarPosition.y, kCaptionWidth, bar}, manaCaption, captionStyle);
+  gui.SetScale(scaleBefore);
 }
 
 }  // namespace tf::game

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -49,6 +50,18 @@ class HealthBarC : public Component {
   bool healthCleared = false;
   /// Width of the health and mana text boxes (`barMultiply` × 100 when the bar is created).
   float hptext = 0;
+  /// Captions saying what the figures are, drawn in `captionStyle`: above the level, and left of
+  /// the health and mana bars. Empty ones are not drawn.
+  std::string levelCaption, healthCaption, manaCaption;
+  GuiStyle captionStyle;
+  /// When positive, the window height at which positions are in window pixels: the overlay grows
+  /// with the window as a screen canvas of that reference height does. 0 keeps window pixels.
+  float referenceHeight = 0;
+
+  /// Height of the level caption and width of the bar captions.
+  static constexpr float kCaptionHeight = 18;
+  static constexpr float kCaptionWidth = 40;
+  static constexpr float kCaptionGap = 6;
 
   /// Side of the square level label.
   static constexpr float kLevelLabelSize = 50;
@@ -61,6 +74,10 @@ class HealthBarC : public Component {
   /// Bar width for `current` of `maximum` (integer percent numerator, float division); 0 at or
   /// below empty. Call only with a positive maximum.
   static float BarWidth(int32_t current, int32_t maximum, float multiply);
+  /// The frame's rect in GUI pixels (before the scale).
+  GuiRect FrameRect() const;
+  /// GUI pixels to window pixels on a window `screenHeight` tall.
+  float ScaleFor(float screenHeight) const { return referenceHeight > 0 ? screenHeight / referenceHeight : 1; }
 
  private:
   StatusC* Status();

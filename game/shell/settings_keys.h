@@ -82,6 +82,9 @@ inline constexpr TextKey AppId{"AppId", "com.tidefang.game"};
 inline constexpr TextKey DeveloperId{"DeveloperId", "Tidefang Games"};
 /// The privacy policy's web page (https only; OpenUrl refuses anything else).
 inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://tidefang.example.com/privacy"};
+/// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
+/// input), "on" or "off".
+inline constexpr TextKey TouchControls{"TouchControls", "auto"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

@@ -33,7 +33,9 @@ WILDLIFE_KINDS = {
 }
 def health_canvas(body_height):
     """The creature's own bar, drawn over it in the 3D view; its AI shows it during a chase or a flight."""
-    return obj("HealthCanvas", [{"type": "Canvas", "renderMode": "WorldSpace", "worldScale": 0.012},
+    # It fades out towards the screen's edges and stays out from under the HUD's panels.
+    return obj("HealthCanvas", [{"type": "Canvas", "renderMode": "WorldSpace", "worldScale": 0.012, "edgeFade": 0.12,
+                                 "hideUnderScreenUi": True},
                                 rect(size=(140, 44))], [
         label("Name", "", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 22)), size=16, bold=True, color="#ffffff"),
         obj("Bar", [rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 2), size=(0, 16)), image("ui/rounded", "#0d2f4dcc")], [

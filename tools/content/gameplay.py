@@ -17,7 +17,10 @@ def files():
             "maxHpBar": "panel(#0d2f4dcc,#f2a23a,14,2)", "hpBar": "gradient(#ff7a5c,#c8302a)",
             "mpBar": "gradient(#7ab8ff,#2f6fc0)", "expBar": "solid(#ffd34d)",
             "textStyle": {"fontSize": 30, "fontStyle": "Bold", "textColor": "#ffd34d", "alignment": "MiddleCenter"},
-            "hpTextStyle": {"fontSize": 14, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}]),
+            "hpTextStyle": {"fontSize": 14, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"},
+            # Captions say what each figure is; the overlay grows with the window like the HUD canvas.
+            "levelCaption": "LV", "healthCaption": "HP", "manaCaption": "MP", "referenceHeight": 720,
+            "captionStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#9fc6db", "alignment": "MiddleRight"}}]),
         # Above water there is open sky; below it the camera's Underwater component thickens the air
         # to a blue linear fog from fogStartDistance to fogEndDistance.
         obj("Sea", [{"type": "SceneRenderSettings", "settings": {
@@ -58,5 +61,6 @@ def files():
         quests.free_mode_area(),
         obj(hud.QM, [{**hud.quest_manager(table), "CutScenes": cut_table, "FreeMode": quests.FREE_MODE,
                       "Friends": [quests.FREE_MODE + "/Companion"]}]),
+        hud.desktop_keys(),
         hud.hud(),
         hud.shop_canvas()]}

@@ -1,7 +1,7 @@
 """The gameplay HUD and the quest controller that drives it."""
 from .output import read_hand_written
 from .common import obj
-from .ui import STRETCH, badge, button, dialog, image, label, panel, rect
+from .ui import PAD, STRETCH, badge, button, dialog, image, label, panel, rect
 
 QM = "Quest Controller"
 # The touch controls are drawn by hand in templates/hud_controls.json; what they call lives in
@@ -43,8 +43,10 @@ def disabled(o):
 def quest_panel():
     """The objective tray: its button slides it out of the way and back (questOpenClose) and flips
     the panel's "Open" flag."""
-    tray = panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -150), size=(420, 110)), [
-        label("Objective", "", rect((0, 0), (1, 1), pos=(-24, 0), size=(-60, 0)), size=20, align="MiddleLeft", color="#e6f4fb"),
+    # Below the status overlay (which ends 135 units down) and above the map.
+    tray = panel("QuestPanel", rect((0, 1), pivot=(0, 1), pos=(16, -146), size=(420, 96)), [
+        label("Objective", "", rect((0, 0), (1, 1), pos=(-24, 0), size=(-60 - 2 * PAD, -2 * PAD)), size=20, align="MiddleLeft",
+              color="#e6f4fb"),
         obj("TrayButton", [rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(44, 44)), image(TRAY_ICONS[0], "#ffd34d"),
                            {"type": "Button", "onClick": [{"target": "HUD/QuestPanel", "message": "OpenClose"},
                                                           {"target": QM, "message": "QuestPnlController"}]}])],
@@ -136,17 +138,24 @@ def hud():
     hud_controls = wired_hud_controls()
     hud = obj("HUD", [{"type": "Canvas"}], [
         obj("ScoreBox", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(220, 56)), image("ui/rounded", "#0d2f4dcc")], [
-            label("CurrentScore", "0", rect(**STRETCH), size=30, bold=True, color="#ffd34d")]),
+            obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(PAD + 2, 0), size=(32, 32)), image("ui/icon/star", "#ffd34d")]),
+            label("Caption", "SCORE", rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(52, 0), size=(58, -2 * PAD)), size=14, bold=True,
+                  align="MiddleLeft", color="#9fc6db"),
+            label("CurrentScore", "0", rect((0, 0), (1, 1), pivot=(1, 0.5), pos=(-PAD - 4, 0), size=(-126, 0)), size=30, bold=True,
+                  align="MiddleRight", color="#ffd34d")]),
         obj("PauseButton", [rect((1, 1), pivot=(1, 1), pos=(-16, -16), size=(64, 64)), image("ui/circle", "#f2a23a"),
                                  {"type": "Button", "onClick": [{"target": QM, "message": "Pause"}]}], [
             obj("Icon", [rect(size=(30, 30)), image("ui/icon/pause", "#ffffff")])]),
-        badge("KillsPanel", "Kills", "ui/icon/heart", (-96, -16)),
-        badge("EatsPanel", "Eats", "ui/icon/plus", (-96, -16)),
-        badge("TargetPanel", "Targets", "ui/icon/check", (-96, -16)),
-        badge("TimePanel", "Time", "ui/icon/play", (-96, -80)),
+        badge("KillsPanel", "Kills", "KILLS", "ui/icon/fang", (-96, -16)),
+        badge("EatsPanel", "Eats", "EATEN", "ui/icon/fish", (-96, -16)),
+        badge("TargetPanel", "Targets", "TARGETS", "ui/icon/target", (-96, -16)),
+        badge("TimePanel", "Time", "TIME LEFT", "ui/icon/clock", (-96, -80)),
         quest_panel(),
-        obj("GameButtons", [rect(**STRETCH)], [hud_controls], active=False),
-        panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 16), size=(200, 200)), [], color="#0d2f4d88", active=False),
+        # The touch controls show only to players who touch (TouchControlsVisibility; the mode is a setting).
+        obj("GameButtons", [rect(**STRETCH), {"type": "TouchControlsVisibility", "controls": "HUD/GameButtons/HudControls"}],
+            [hud_controls], active=False),
+        # Left, above the joystick's corner, so neither covers the other when the touch controls show.
+        panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 296), size=(180, 180)), [], color="#0d2f4d88", active=False),
         dialog("InstructionPanel", "Mission", "Briefing", "", [
             button("StartButton", "Start", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "StartGame")]),
         dialog("SuccessPanel", "Mission complete!", "Score", "0", [
@@ -180,6 +189,11 @@ def hud():
         tutorial_panel(),
     ])
     return hud
+
+
+def desktop_keys():
+    """Escape pauses and resumes, M shows or hides the map; the touch controls' mode from the settings."""
+    return obj("Desktop Keys", [{"type": "DesktopKeys", "quest": QM}])
 
 
 def quest_manager(table):

@@ -26,14 +26,25 @@ def camera(bg):
     return obj("Main Camera", [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": bg}], tag="MainCamera",
                position=[0, 0, -10])
 
-def badge(name, field_name, icon, pos):
+# Inner padding of the HUD's small panels, in reference units.
+PAD = 10
+
+def badge(name, field_name, caption, icon, pos):
+    """A top-right counter: its icon, a small caption saying what it counts, and the figure."""
     return obj(name, [rect((1, 1), pivot=(1, 1), pos=pos, size=(190, 56)), image("ui/rounded", "#0d2f4dcc")], [
-        obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(10, 0), size=(36, 36)), image(icon, "#ffd34d")]),
-        label(field_name, "0 - 0", rect((0, 0), (1, 1), size=(-60, 0), pos=(25, 0)), size=26, bold=True)], active=False)
+        obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(PAD + 2, 0), size=(34, 34)), image(icon, "#ffd34d")]),
+        label("Caption", caption, rect((0, 1), (1, 1), pivot=(0, 1), pos=(56, -5), size=(-56 - PAD, 16)), size=13, bold=True,
+              align="UpperLeft", color="#9fc6db"),
+        label(field_name, "0 - 0", rect((0, 0), (1, 0), pivot=(0, 0), pos=(56, 4), size=(-56 - PAD, 30)), size=24, bold=True,
+              align="MiddleLeft")], active=False)
 
 def dialog(name, title, body_name, body, buttons, active=False, size=(720, 400)):
-    return panel(name, rect(size=size), [
+    children = [
         label("Title", title, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(size[0] - 60, 60)), size=40, bold=True, color="#ffd34d"),
-        label(body_name, body, rect(pos=(0, 20), size=(size[0] - 80, size[1] - 190)), size=26, align="MiddleCenter")] + buttons,
-        active=active)
-
+        label(body_name, body, rect(pos=(0, 20), size=(size[0] - 80, size[1] - 190)), size=26, align="MiddleCenter")]
+    if body_name == "Score":
+        # The run's score is paid out as coins: say so beside the figure.
+        children += [
+            label("ScoreCaption", "Coins earned", rect(pos=(0, 62), size=(size[0] - 80, 28)), size=20, color="#9fc6db"),
+            obj("CoinIcon", [rect(pos=(-70, 20), size=(34, 34)), image("ui/icon/coin", "#ffd34d")])]
+    return panel(name, rect(size=size), children + buttons, active=active)

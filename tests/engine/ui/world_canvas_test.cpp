@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,71 @@ TEST_F(WorldCanvasTest, StaysOnItsObjectWhenTheUiScreenIsScaledFromTheCameras) {
   Step();
   const Rect inCamera = Projected(at, {2.0f, 0.4f}, Vec2(0.5f));
   ExpectRect(DrawnRect(*canvas), {inCamera.x * 2, inCamera.y * 2, inCamera.width * 2, inCamera.height * 2});
+}
+
+// Name plates fade out towards the screen's edges: full alpha in the middle and until the fade
+// band (12 % of the screen height, 86.4 px here), less the nearer the edge, gone past it.
+TEST_F(WorldCanvasTest, EdgeFadeLowersAlphaTowardsTheEdgeAndDropsOffScreenPlates) {
+  Canvas* canvas = MakeWorldCanvas("Plate", {0, 0, 10}, {40, 10});
+  canvas->edgeFade = 0.12f;
+  canvas->gameObject().GetComponent<Image>()->color = {1, 1, 1, 0.8f};
+  // World x at distance 10 for a screen x: the half-width 640 px spans 10 tan(30 deg) 16/9 units.
+  const float unitsPerPixel = 10 * std::tan(glm::radians(30.0f)) / 360;
+  auto alphaAt = [&](float screenX) -> int {
+    canvas->transform().SetPosition({(screenX - 640) * unitsPerPixel, 0, 10});
+    Step();
+    const std::vector<UiVertex> v = ui().VerticesOf(*canvas->gameObject().GetComponent<Image>());
+    return v.empty() ? -1 : v[0].color.a;
+  };
+  const int full = 204;  // 0.8 of 255: the fade multiplies the image's own alpha
+  EXPECT_EQ(alphaAt(640), full) << "centre";
+  EXPECT_EQ(alphaAt(1280 - 100), full) << "inside the fade band's reach";
+  const int half = alphaAt(1280 - 43.2f);
+  EXPECT_NEAR(half, full / 2, 2) << "half-way through the band";
+  const int nearEdge = alphaAt(1280 - 8);
+  EXPECT_GT(nearEdge, 0);
+  EXPECT_LT(nearEdge, half);
+  EXPECT_NEAR(alphaAt(20), alphaAt(1260), 1) << "the left edge fades as the right one";
+  EXPECT_EQ(alphaAt(1300), -1) << "its point off the screen: not drawn, though the plate's edge would show";
+  EXPECT_EQ(alphaAt(-30), -1);
+
+  // Text fades with the images.
+  Text* name = MakeBox("Name", &canvas->gameObject(), {0, 0, 40, 10})->AddComponent<Text>();
+  name->text = "Eel";
+  alphaAt(1280 - 43.2f);
+  const std::vector<UiVertex> glyphs = ui().VerticesOf(*name);
+  ASSERT_FALSE(glyphs.empty());
+  EXPECT_NEAR(glyphs[0].color.a, 255 / 2, 2);
+
+  // Without a fade the same plate draws at full alpha at the edge.
+  canvas->edgeFade = 0;
+  EXPECT_EQ(alphaAt(1280 - 8), full);
+}
+
+TEST_F(WorldCanvasTest, APlateMeetingAHudWidgetIsLeftOutWhenItAsksToBe) {
+  Canvas* hud = MakeCanvas("Hud");
+  MakeBox("Score", &hud->gameObject(), {540, 600, 200, 80})->AddComponent<Image>();  // top centre
+  Canvas* plate = MakeWorldCanvas("Plate", {0, 0, 10}, {60, 20});
+  plate->hideUnderScreenUi = true;
+  auto drawn = [&] { return !ui().VerticesOf(*plate->gameObject().GetComponent<Image>()).empty(); };
+  Step();
+  EXPECT_TRUE(drawn()) << "in the middle of the screen, clear of the panel";
+
+  const float unitsPerPixel = 10 * std::tan(glm::radians(30.0f)) / 360;
+  plate->transform().SetPosition({0, (640 - 360) * unitsPerPixel, 10});  // into the score panel
+  Step();
+  EXPECT_FALSE(drawn());
+
+  // The panel switched off hides nothing.
+  hud->gameObject().transform().children()[0]->SetActive(false);
+  Step();
+  EXPECT_TRUE(drawn());
+
+  // A plate that does not ask draws (under the HUD, which comes later in the list).
+  hud->gameObject().transform().children()[0]->SetActive(true);
+  plate->hideUnderScreenUi = false;
+  Step();
+  EXPECT_TRUE(drawn());
 }
 
 }  // namespace

@@ -255,5 +255,42 @@ TEST_F(StatusOverlayTest, NothingIsDrawnWithoutAPlayerOrItsStatus) {
   ExpectRect(DrawnRect("hud/hp"), Window(152, 48, 80, 19), "late player's health");
 }
 
+TEST_F(StatusOverlayTest, CaptionsSayWhatTheFiguresAreAndEmptyOnesAreLeftOut) {
+  MakePlayer({50, 100, 100, 100, 0, 100, 4});
+  HealthBarC* bar = MakeBar();
+  GuiStyle caption;
+  caption.fontSize = 11;
+  caption.textColor = {0, 1, 1, 1};
+  caption.alignment = TextAnchor::MiddleRight;
+  bar->captionStyle = caption;
+  bar->levelCaption = "LV";
+  bar->healthCaption = "HP";
+  Frame();
+  EXPECT_EQ(commands_, 9) << "the seven of before and two captions; the empty mana caption draws nothing";
+  EXPECT_TRUE(DrewLabel({24, 86 - HealthBarC::kCaptionHeight, 50, HealthBarC::kCaptionHeight}, "LV", caption))
+      << "above the level";
+  EXPECT_TRUE(DrewLabel({152 - HealthBarC::kCaptionGap - HealthBarC::kCaptionWidth, 48, HealthBarC::kCaptionWidth, 19}, "HP",
+                        caption))
+      << "left of the health bar";
+  EXPECT_FALSE(DrewLabel({24, 86 - HealthBarC::kCaptionHeight, 50, HealthBarC::kCaptionHeight}, "LV", levelStyle));
+  EXPECT_TRUE(DrewLabel({152, 48, 160, 19}, "50/100", figureStyle)) << "the figure itself is unchanged";
+}
+
+TEST_F(StatusOverlayTest, AReferenceHeightGrowsTheOverlayWithTheWindowAndPutsTheScaleBack) {
+  MakePlayer({50, 100, 100, 100, 0, 100, 1});
+  HealthBarC* bar = MakeBar();
+  bar->referenceHeight = 720;
+  ui_.SetScreenSize({2560, 1440});
+  Frame();
+  // Twice the window height: every GUI pixel is two window pixels, measured from the top.
+  ExpectRect(DrawnRect("hud/frame"), {40, 1440 - 40 - 230, 620, 230}, "frame at twice the size");
+  ExpectRect(DrawnRect("hud/hp"), {304, 1440 - 96 - 38, 160, 38}, "health bar");
+  EXPECT_EQ(Overlay::Of(world()).scale(), 1) << "later overlay users get the frame's own scale";
+
+  bar->referenceHeight = 0;
+  Frame();
+  ExpectRect(DrawnRect("hud/frame"), {20, 1440 - 20 - 115, 310, 115}, "window pixels without one");
+}
+
 }  // namespace
 }  // namespace tf::game

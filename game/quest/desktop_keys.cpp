@@ -1,0 +1,67 @@
+#include "game/quest/desktop_keys.h"
+
+#include <string>
+
+#include "engine/core/component_registration.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "game/quest/quest_manager.h"
+#include "game/shell/settings_keys.h"
+#include "game/util/ui_glue.h"
+#include "packages/touchcontrols/touch_controls_visibility.h"
+#include "packages/touchcontrols/touch_input.h"
+
+namespace tf::game {
+
+TF_REGISTER_COMPONENT(DesktopKeys);
+
+void DesktopKeys::Describe(ClassBuilder<DesktopKeys>& b) { b.Field("quest", &DesktopKeys::quest); }
+
+void DesktopKeys::Awake() {
+  const std::string name = Settings::Of(world()).Get(keys::TouchControls);
+  std::optional<touch::TouchControlsMode> mode = touch::TouchControlsModeFromName(name);
+  if (!mode) {
+    log::Warning("settings: " + std::string(keys::TouchControls.name) + " is \"" + name +
+                 "\", not auto, on or off; the touch controls follow the device used");
+    mode = touch::TouchControlsMode::Auto;
+  }
+  world().State<touch::TouchControlsPreference>().mode = *mode;
+}
+
+QuestManager* DesktopKeys::Quest() {
+  if (!quest) quest = QuestManager::ins(world());
+  return quest.Get();
+}
+
+bool DesktopKeys::Paused(const QuestManager& q) { return IsShown(q.pausePanel); }
+
+bool DesktopKeys::Playing(const QuestManager& q) {
+  if (!q.OkPressed || q.isCompleted || q.Failed || Paused(q)) return false;
+  for (const ObjectRef* screen : {&q.InstructionPanel, &q.SuccessPanel, &q.QuestEndPanel, &q.FailurePanel, &q.RevivePanel,
+                                  &q.ResetTimePnl, &q.TutorialPnl})
+    if (IsShown(*screen)) return false;
+  return true;
+}
+
+void DesktopKeys::Update() {
+  const bool pauseKey = touch::TouchInput::GetKeyDown(world(), kPauseKey);
+  const bool mapKey = touch::TouchInput::GetKeyDown(world(), kMapKey);
+  const bool energyBallKey = touch::TouchInput::GetKeyDown(world(), kEnergyBallKey);
+  if (!pauseKey && !mapKey && !energyBallKey) return;
+  QuestManager* q = Quest();
+  if (!q) return;
+  if (pauseKey) {
+    if (Paused(*q)) q->Resume();
+    else if (Playing(*q)) q->Pause();
+    return;  // a pause and a map toggle in one frame: the pause wins, the map stays as it was
+  }
+  if (!Playing(*q)) return;
+  if (mapKey) SetShown(q->mapPnl, !IsShown(q->mapPnl));
+  // The button may be hidden with the touch controls; its interactable flag is the cooldown.
+  Button* energyBall = q->SpecialAttackButton();
+  if (energyBallKey && energyBall && energyBall->interactable && !energyBall->IsDestroyRequested())
+    energyBall->onClick.Invoke();
+}
+
+}  // namespace tf::game
