@@ -70,7 +70,13 @@ void Tutorial::TutInfo(int32_t a) {
 void Tutorial::Update() {
   const InputSystem* input = world().GetSystem<InputSystem>();
   const bool touch = input && input->lastDevice() == InputDevice::Touch;
-  if (touch != touchText_ && x >= 0 && static_cast<size_t>(x) < ins.size()) WriteStepText(static_cast<size_t>(x));
+  if (x < 0 || static_cast<size_t>(x) >= ins.size()) return;
+  if (touch != touchText_) WriteStepText(static_cast<size_t>(x));
+  // The hand points at an on-screen control, so it shows only while that control does: on a
+  // desktop the touch controls stay hidden and the text names the key instead.
+  const BtnsInfo& step = ins[static_cast<size_t>(x)];
+  const bool controlShows = step.Obj && step.Obj->activeInHierarchy();
+  if (step.animatedHand && step.animatedHand->activeSelf() != controlShows) SetShown(step.animatedHand, controlShows);
 }
 
 void Tutorial::WriteStepText(size_t a) {

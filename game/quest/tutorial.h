@@ -34,7 +34,8 @@ class Tutorial : public Component {
 
   static void Describe(ClassBuilder<Tutorial>& b);
   void Start() override;
-  /// Rewrites the shown step's text when the player switches between touch and keys.
+  /// Rewrites the shown step's text when the player switches between touch and keys, and shows
+  /// its hand only while its on-screen control shows.
   void Update() override;
   void TutInfo(int32_t a);
   void Next();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/input/input_system.h"
-#include "engine/pointer/pointer_router.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/overlay.h"

@@ -67,21 +67,24 @@ TEST_F(TutorialRun, EachControlComesInTurnWithItsHandAndTextUntilTheLastStepRelo
     SCOPED_TRACE(i);
     const BtnsInfo& step = tutorial->ins[i];
     EXPECT_EQ(step.Obj.Get(), FindAny(kControls + introduced[i]));
-    EXPECT_TRUE(step.Obj->activeInHierarchy());
-    EXPECT_TRUE(step.animatedHand && step.animatedHand->activeInHierarchy());
+    // On a desktop the touch controls stay hidden: the step marks its control shown for when a
+    // finger arrives, and its hand, which points at that control, waits with it.
+    EXPECT_TRUE(step.Obj->activeSelf());
+    EXPECT_FALSE(step.Obj->activeInHierarchy());
+    EXPECT_TRUE(step.animatedHand && !step.animatedHand->activeSelf());
     EXPECT_TRUE(step.infoTxt && step.infoTxt->activeInHierarchy());
     EXPECT_EQ(StepText(i), step.info) << "the keyboard and mouse words on the desktop";
     EXPECT_NE(step.info, step.touchInfo);
     // Controls of later steps are still hidden; earlier ones stay.
     for (size_t later = i + 1; later < 8; ++later) {
       if (introduced[later] != introduced[i]) {
-        EXPECT_FALSE(Shown(kControls + introduced[later])) << introduced[later];
+        EXPECT_FALSE(FindAny(kControls + introduced[later])->activeSelf()) << introduced[later];
       }
     }
     if (i > 0) {
       EXPECT_FALSE(tutorial->ins[i - 1].animatedHand->activeInHierarchy());
       EXPECT_FALSE(tutorial->ins[i - 1].infoTxt->activeInHierarchy());
-      EXPECT_TRUE(Shown(kControls + introduced[i - 1]));
+      EXPECT_TRUE(FindAny(kControls + introduced[i - 1])->activeSelf());
     }
     EXPECT_TRUE(Shown("HUD/TutorialPanel/InfoPanel"));
     ASSERT_TRUE(Shown("HUD/TutorialPanel/InfoPanel/NextButton"));
@@ -105,6 +108,8 @@ TEST_F(TutorialRun, TheTextFollowsTheDeviceInUse) {
   input.TouchUp(0);
   Step(1);
   EXPECT_EQ(StepText(0), tutorial->ins[0].touchInfo);
+  EXPECT_TRUE(tutorial->ins[0].Obj->activeInHierarchy()) << "a touch brings the touch controls";
+  EXPECT_TRUE(tutorial->ins[0].animatedHand->activeInHierarchy()) << "and the hand pointing at the control";
   Click("HUD/TutorialPanel/InfoPanel/NextButton");  // a mouse click: back to keys and mouse
   EXPECT_EQ(StepText(1), tutorial->ins[1].info);
   input.TouchDown(1, Vec2(640, 360));
