@@ -47,7 +47,8 @@ struct PictureSetup {
 
 /// The camera of a `width` x `height` picture looking at `points` as `setup` says, as close as it
 /// can while every point stays inside the margins (the tightest framing: the points touch the
-/// margin on two opposite sides). The view covers the whole picture; no points frame the origin.
+/// margin on two opposite sides). The view covers the whole picture; without points it looks at
+/// the origin.
 CameraView FramePicture(std::span<const Vec3> points, const PictureSetup& setup, PixelSize size);
 
 /// The scene lighting of a picture: the setup's light turned into the world by the camera's view,

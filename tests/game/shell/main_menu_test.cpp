@@ -245,12 +245,10 @@ TEST_F(MenuScene, TheCharacterPickedShowsItsPicture) {
 }
 
 TEST_F(MenuScene, ThePickersPicturesAreDrawnFromTheCreaturesOwnTemplates) {
-  auto renderer = std::make_unique<NullRenderer>();
-  NullRenderer& null = *renderer;
-  world().AddSystem<RenderSystem>(std::move(renderer));
+  world().AddSystem<RenderSystem>(std::make_unique<NullRenderer>());
   const std::string menu = kMenu;
   OpenAsReturningPlayer();
-  EXPECT_EQ(null.stats().cameras, 1) << "nothing drawn before the picker opens";
+  EXPECT_FALSE(world().State<TextureLibrary>().Has("picture/player_shark")) << "drawn when the picker first shows";
   Press(menu + "/MainPanel/Play");
   ASSERT_TRUE(Shown(menu + "/ChoosePlayerPnl"));
   const char* templates[] = {"player_shark", "player_crocodile", "player_dinosaur"};
