@@ -400,4 +400,46 @@ bool GlRenderer::CaptureFrame(Bitmap& out) {
   return true;
 }
 
+bool GlRenderer::BeginTarget(const Texture& target) {
+  if (target_) return false;  // one target at a time
+  const GlResources::TargetBuffers* t = resources_.Target(target);
+  if (!t) return false;
+  target_ = &target;
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  glViewport(0, 0, t->width, t->height);
+  glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
+void GlRenderer::EndTarget() {
+  if (!target_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (target_->mipmaps && target_->filter == TextureFilter::Linear) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources_.Upload(*target_));
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  target_ = nullptr;
+  const PixelSize size = drawableSize();
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlRenderer::ReadTarget(const Texture& target, Bitmap& out) {
+  const GlResources::TargetBuffers* t = resources_.Target(target);
+  if (!t) return false;
+  out.width = t->width;
+  out.height = t->height;
+  out.pixels.resize(static_cast<size_t>(t->width) * t->height * 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.FlipVertically();
+  return true;
+}
+
 }  // namespace tf

@@ -29,6 +29,11 @@ class GlRenderer final : public Renderer {
   void DrawLines(std::span<const LineVertex> vertices) override;
   void BeginOverlay() override;
   bool CaptureFrame(Bitmap& out) override;
+  bool BeginTarget(const Texture& target) override;
+  void EndTarget() override;
+  /// Reads a render target's pixels back (RGBA8, top row first); false when it has none. For
+  /// tests: the UI samples targets where they are.
+  bool ReadTarget(const Texture& target, Bitmap& out);
 
   struct Program;
 
@@ -48,6 +53,7 @@ class GlRenderer final : public Renderer {
   GlResources resources_;
   CameraView view_;
   SceneLighting lighting_;
+  const Texture* target_ = nullptr;  // drawn into between BeginTarget and EndTarget
 };
 
 }  // namespace tf

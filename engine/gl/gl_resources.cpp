@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_resource.h"
 #include "engine/render/texture.h"
@@ -29,6 +30,12 @@ void Delete(GlResources::MeshBuffers& m) {
   glDeleteBuffers(1, &m.ebo);
 }
 
+void Delete(GlResources::TargetBuffers& t) {
+  glDeleteFramebuffers(1, &t.fbo);
+  glDeleteTextures(1, &t.color);
+  glDeleteRenderbuffers(1, &t.depth);
+}
+
 }  // namespace
 
 GlResources::GlResources() { RenderResource::SetTracked(true); }
@@ -37,6 +44,7 @@ GlResources::~GlResources() {
   RenderResource::SetTracked(false);
   for (auto& [id, m] : meshes_) Delete(m);
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  for (auto& [id, t] : targets_) Delete(t);
 }
 
 void GlResources::ReleaseDropped() {
@@ -49,6 +57,10 @@ void GlResources::ReleaseDropped() {
     } else if (auto t = textures_.find(id); t != textures_.end()) {
       glDeleteTextures(1, &t->second.id);
       textures_.erase(t);
+    }
+    if (auto t = targets_.find(id); t != targets_.end()) {
+      Delete(t->second);
+      targets_.erase(t);
     }
   }
 }
@@ -89,6 +101,8 @@ const GlResources::MeshBuffers& GlResources::Upload(const Mesh& mesh) {
 }
 
 unsigned GlResources::Upload(const Texture& texture) {
+  if (texture.isRenderTarget())
+    if (const TargetBuffers* t = Target(texture)) return t->color;
   TextureObject& g = textures_[texture.id()];
   if (g.version == texture.version()) return g.id;
   if (!g.id) glGenTextures(1, &g.id);
@@ -104,6 +118,49 @@ unsigned GlResources::Upload(const Texture& texture) {
   if (texture.mipmaps && texture.filter == TextureFilter::Linear) glGenerateMipmap(GL_TEXTURE_2D);
   g.version = texture.version();
   return g.id;
+}
+
+const GlResources::TargetBuffers* GlResources::Target(const Texture& texture) {
+  if (!texture.isRenderTarget() || texture.width() <= 0 || texture.height() <= 0) return nullptr;
+  auto found = targets_.find(texture.id());
+  if (found != targets_.end()) {
+    // A refused one (fbo 0) stays refused: one log line, not one per frame.
+    if (found->second.width == texture.width() && found->second.height == texture.height())
+      return found->second.fbo ? &found->second : nullptr;
+    Delete(found->second);
+    targets_.erase(found);
+  }
+  TargetBuffers t;
+  t.width = texture.width();
+  t.height = texture.height();
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  SetTextureParams(texture);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) {
+    // Sampled before anything is drawn into it, it shows nothing rather than old memory.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (texture.mipmaps && texture.filter == TextureFilter::Linear) glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    log::Error("render target '" + texture.name() + "': the framebuffer is incomplete (status " + std::to_string(status) + ")");
+    Delete(t);
+    targets_.emplace(texture.id(), TargetBuffers{0, 0, 0, t.width, t.height});
+    return nullptr;
+  }
+  return &targets_.emplace(texture.id(), t).first->second;
 }
 
 }  // namespace tf

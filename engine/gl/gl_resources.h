@@ -29,8 +29,18 @@ class GlResources {
 
   /// The mesh's buffers, uploaded when missing or out of date.
   const MeshBuffers& Upload(const Mesh& mesh);
-  /// The texture object, uploaded (with its sampling options and mipmaps) when missing or out of date.
+  /// The framebuffer of a render-target texture: its colour texture and a depth buffer of its size.
+  struct TargetBuffers {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  };
+
+  /// The texture object, uploaded (with its sampling options and mipmaps) when missing or out of
+  /// date; for a render target, the colour texture it is drawn into.
   unsigned Upload(const Texture& texture);
+  /// The framebuffer drawing into a render-target texture, made (cleared to transparent) on first
+  /// use; null when the driver refuses it.
+  const TargetBuffers* Target(const Texture& texture);
   /// Frees the copies of resources destroyed since the last call.
   void ReleaseDropped();
 
@@ -42,6 +52,7 @@ class GlResources {
 
   std::unordered_map<uint64_t, MeshBuffers> meshes_;
   std::unordered_map<uint64_t, TextureObject> textures_;
+  std::unordered_map<uint64_t, TargetBuffers> targets_;
   std::vector<uint64_t> released_;
   std::vector<uint8_t> scratch_;  // a texture's rows in upload order
 };

@@ -3,6 +3,7 @@
 // the camera math behaves as in a window of that size.
 
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace tf {
 
@@ -25,6 +26,10 @@ class NullRenderer final : public Renderer {
     out = Bitmap(size_.width, size_.height, {0, 0, 0, 1});
     return true;
   }
+  /// Accepts every render target and counts what is drawn into it; its pixels stay as they are
+  /// (transparent), so a headless picture is blank but has its size.
+  bool BeginTarget(const Texture& target) override { return target.isRenderTarget(); }
+  void EndTarget() override {}
 
  private:
   PixelSize size_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/picture.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_library.h"
@@ -113,8 +115,6 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const SceneLighting&
 
 void RenderSystem::CollectMeshes(World& world, const Camera& camera, const CameraView& view) {
   items_.clear();
-  instances_.clear();
-  batches_.clear();
   const auto planes = FrustumPlanes(view.viewProjection);
   // Screen-height fraction per unit of radius/distance (projection[1][1] is cot(fov/2)).
   const float lodScale = view.projection[1][1] * 0.5f;
@@ -143,6 +143,12 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
     }
   }
 
+  BatchItems();
+}
+
+void RenderSystem::BatchItems() {
+  instances_.clear();
+  batches_.clear();
   // Opaque first, grouped so that equal (mesh, submesh, texture, tiling, unlit) share one
   // instanced draw; transparent ones last, farthest first, one draw each.
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -176,6 +182,65 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
     instances_.push_back({*item.model, item.material->color, item.material->emission});
     ++batches_.back().instanceCount;
   }
+}
+
+void RenderSystem::CollectSubject(const GameObject& object, const Mat4& toSubject, bool root) {
+  // A template prototype is never active in the hierarchy, so the walk goes by each part's own switch.
+  if (!root && !object.activeSelf()) return;
+  for (Component* c : object.components()) {
+    if (!c->enabled() || c->IsDestroyRequested() || !c->Type().IsA(MeshRenderer::StaticType())) continue;
+    auto* r = static_cast<MeshRenderer*>(c);
+    const Mesh* mesh = r->ResolveMesh();
+    if (mesh && !mesh->indices.empty()) subjectParts_.push_back({r, mesh, toSubject * object.transform().localToWorld()});
+  }
+  for (const GameObject* child : object.transform().children()) CollectSubject(*child, toSubject, false);
+}
+
+std::shared_ptr<Texture> RenderSystem::RenderToTexture(World& world, const GameObject& subject, const PictureSetup& setup,
+                                                       PixelSize size, std::string name) {
+  if (size.width <= 0 || size.height <= 0 || size.width > kMaxPictureSize || size.height > kMaxPictureSize) {
+    log::Error("picture '" + name + "' of " + subject.name() + ": size " + std::to_string(size.width) + "x" +
+               std::to_string(size.height) + " is outside 1.." + std::to_string(kMaxPictureSize));
+    return nullptr;
+  }
+  subjectParts_.clear();
+  CollectSubject(subject, glm::inverse(subject.transform().localToWorld()), true);
+  if (subjectParts_.empty()) {
+    log::Warning("picture '" + name + "': " + subject.name() + " has no mesh to draw");
+    return nullptr;
+  }
+  pictureCorners_.clear();
+  for (const SubjectPart& part : subjectParts_)
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner((k & 1) ? part.mesh->boundsMax.x : part.mesh->boundsMin.x,
+                        (k & 2) ? part.mesh->boundsMax.y : part.mesh->boundsMin.y,
+                        (k & 4) ? part.mesh->boundsMax.z : part.mesh->boundsMin.z);
+      pictureCorners_.push_back(Vec3(part.model * Vec4(corner, 1)));
+    }
+  const CameraView view = FramePicture(pictureCorners_, setup, size);
+  const SceneLighting lighting = PictureLighting(setup, view);
+
+  TextureLibrary& textures = world.State<TextureLibrary>();
+  items_.clear();
+  for (const SubjectPart& part : subjectParts_) {
+    const float distance = (view.view * part.model[3]).z;
+    for (int s = 0; s < part.mesh->SubMeshCount(); ++s) {
+      const Material* m = part.renderer->MaterialFor(s);
+      if (!m) m = &DefaultMaterial();
+      items_.push_back({part.mesh, m->ResolveTexture(textures), m, &part.model, distance, s, m->color.a < 0.999f});
+    }
+  }
+  BatchItems();
+
+  auto texture = Texture::CreateRenderTarget(size.width, size.height, name);
+  if (!renderer_->BeginTarget(*texture)) {
+    log::Warning("picture '" + name + "': the renderer cannot draw into textures");
+    return nullptr;
+  }
+  renderer_->BeginCamera(view, lighting);
+  renderer_->DrawMeshes(instances_, batches_);
+  renderer_->EndTarget();
+  return texture;
 }
 
 void RenderSystem::DrawSprites(World& world, const Camera& camera, const CameraView& view) {

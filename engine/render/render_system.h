@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -16,9 +17,12 @@
 namespace tf {
 
 class Camera;
+class GameObject;
+class MeshRenderer;
 class SpriteRenderer;
 class World;
 struct Material;
+struct PictureSetup;
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -38,6 +42,16 @@ class RenderSystem final : public EngineSystem {
   /// Calls `done` with this frame's picture (RGBA8, top row first) at the end of the frame.
   void RequestCapture(std::function<void(const Bitmap&)> done);
 
+  /// Largest side of a picture, in pixels.
+  static constexpr int kMaxPictureSize = 4096;
+  /// Draws `subject` (a live object or a template prototype) into a new render-target texture of
+  /// `size` named `name`, now, framed and lit as `setup` says: the meshes of its enabled renderers
+  /// on parts switched on (by their own switch, so a prototype draws), placed relative to its root.
+  /// Null, with a log line, when the size is out of range, there is nothing to draw or the back end
+  /// has no render targets. Call it outside Render (a component's Awake or Start).
+  std::shared_ptr<Texture> RenderToTexture(World& world, const GameObject& subject, const PictureSetup& setup,
+                                           PixelSize size, std::string name);
+
  private:
   struct DrawItem {
     const Mesh* mesh;
@@ -55,8 +69,17 @@ class RenderSystem final : public EngineSystem {
     uint32_t sequence;
   };
 
+  struct SubjectPart {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    Mat4 model;
+  };
+
   void DrawCamera(World& world, Camera& camera, const SceneLighting& lighting);
   void CollectMeshes(World& world, const Camera& camera, const CameraView& view);
+  /// Sorts items_ into instances_ and batches_.
+  void BatchItems();
+  void CollectSubject(const GameObject& object, const Mat4& toSubject, bool root);
   void DrawSprites(World& world, const Camera& camera, const CameraView& view);
 
   std::unique_ptr<Renderer> renderer_;
@@ -68,6 +91,8 @@ class RenderSystem final : public EngineSystem {
   QuadBatcher spriteQuads_;
   std::vector<std::function<void(const Bitmap&)>> captures_;
   Bitmap captureImage_;
+  std::vector<SubjectPart> subjectParts_;
+  std::vector<Vec3> pictureCorners_;
 };
 
 }  // namespace tf

@@ -110,6 +110,16 @@ class Renderer {
   virtual void BeginOverlay() = 0;
   /// Reads what was drawn this frame into `out` (RGBA8, top row first); false when it cannot.
   virtual bool CaptureFrame(Bitmap& out) = 0;
+  /// Sends what follows (BeginCamera, draws) into `target`, a render-target texture with a depth
+  /// buffer of its own size, instead of the surface; false, with nothing changed, when the back
+  /// end cannot (the default: a back end without render targets). Called outside the cameras of a
+  /// frame, around the drawing of one camera.
+  virtual bool BeginTarget(const Texture& target) {
+    (void)target;
+    return false;
+  }
+  /// Back to the surface; the target's new pixels are what it samples from now on.
+  virtual void EndTarget() {}
 
   const RenderStats& stats() const { return stats_; }
 

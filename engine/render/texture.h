@@ -16,6 +16,10 @@ class Texture final : public RenderResource {
  public:
   /// A texture over `image` (rows top-down; uv (0,0) is the image's bottom-left corner).
   static std::shared_ptr<Texture> Create(Bitmap image, std::string name = {});
+  /// A texture a back end draws into (RenderSystem::RenderToTexture): `width` x `height`, clamped,
+  /// mipmapped. Its CPU pixels stay transparent, since only the back end draws into it; a back end
+  /// without render targets (headless) shows those.
+  static std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name = {});
 
   const std::string& name() const { return name_; }
   const Bitmap& image() const { return image_; }
@@ -23,6 +27,8 @@ class Texture final : public RenderResource {
   int height() const { return image_.height; }
   /// Replaces the pixels (font atlases, downloaded images); the renderer uploads again.
   void SetImage(Bitmap image);
+  /// Whether a back end draws this texture's pixels (its CPU image is never uploaded).
+  bool isRenderTarget() const { return renderTarget_; }
 
   TextureFilter filter = TextureFilter::Linear;
   TextureWrap wrap = TextureWrap::Repeat;
@@ -34,6 +40,7 @@ class Texture final : public RenderResource {
   Texture(Bitmap image, std::string name) : name_(std::move(name)), image_(std::move(image)) {}
   std::string name_;
   Bitmap image_;
+  bool renderTarget_ = false;
 };
 
 }  // namespace tf

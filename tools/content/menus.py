@@ -106,13 +106,28 @@ def _first_texture(o):
         if t: return t
     return None
 
+# The pictures are drawn from the creatures' own templates as the quests dress them (skin 0), at
+# twice their size on a 720-line screen so that they stay sharp on larger ones.
+PICTURE_PIXELS = 384
+PICTURE_SHOT = {"yaw": 30, "pitch": 18, "fieldOfView": 26, "margin": 0.05, "background": "#d6ecf700",
+                "lightDirection": [0.5, -0.55, 0.65], "lightColor": "#fff6ea", "ambientLight": "#a4b0bf"}
+
 def characters():
-    """The three characters the picker offers, in the order of the "Player" key: name and picture.
-    The pictures are each creature's own skin texture until portraits are rendered from the models."""
+    """The three characters the picker offers, in the order of the "Player" key: name, template and
+    the picture shown until one is drawn (each creature's own skin texture)."""
     shark = _first_texture(read_hand_written("templates/player_shark.json")["object"])
     assert shark, "player_shark has no textured material for its picture"
-    return [("Shark", shark), ("Crocodile", PLAYER_KINDS["crocodile"]["skin"][0]),
-            ("Dinosaur", PLAYER_KINDS["dinosaur"]["skin"][0])]
+    return [("Shark", "player_shark", shark),
+            ("Crocodile", "player_crocodile", PLAYER_KINDS["crocodile"]["skin"][0]),
+            ("Dinosaur", "player_dinosaur", PLAYER_KINDS["dinosaur"]["skin"][0])]
+
+def picture_name(template):
+    """The texture name a character's drawn picture is registered under."""
+    return f"picture/{template}"
+
+def model_picture(template):
+    return {"type": "ModelPicture", "model": template, "picture": picture_name(template), "size": PICTURE_PIXELS,
+            "shot": dict(PICTURE_SHOT)}
 
 def calls(*pairs):
     out = []
@@ -165,13 +180,20 @@ def sound_button():
         obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(34, 34)), image("ui/icon/check", "#ffffff")]),
         label("Label", "Sound", rect((0, 0), (1, 1), pos=(24, 0), size=(-48, 0)), size=24, bold=True)])
 
+def picture_card(name, r, inner, children=()):
+    """A white-rimmed pale card with a soft shadow on its floor, behind a creature's picture."""
+    return obj(name, [r, image("ui/rounded", "#ffffff")], [
+        obj("Backdrop", [rect(size=(inner, inner)), image("ui/rounded", "#d6ecf7")]),
+        obj("Shadow", [rect(pos=(0, -inner * 0.33), size=(inner * 0.9, inner * 0.23)), image("ui/shadow", "#0d2f4d66")]),
+        *children])
+
 def character_picker():
     cards = [obj(f"Character{i + 1}", [rect(pos=(-300 + 300 * i, 10), size=(260, 300)), image("ui/rounded", "#134469"),
                                       {"type": "Button", "onClick": calls((MM, f"ChoosePlayer{i + 1}"))}], [
-        obj("Frame", [rect(pos=(0, 30), size=(200, 200)), image("ui/rounded", "#ffffff")], [
-            obj("Picture", [rect(size=(184, 184)), image(picture)])]),
+        picture_card("Frame", rect(pos=(0, 30), size=(200, 200)), 188, [
+            obj("Picture", [rect(size=(184, 184)), image(fallback), model_picture(template)])]),
         label("Name", name, rect((0.5, 0), pivot=(0.5, 0), pos=(0, 16), size=(240, 44)), size=30, bold=True)])
-        for i, (name, picture) in enumerate(characters())]
+        for i, (name, template, fallback) in enumerate(characters())]
     p = f"{MENU}/ChoosePlayerPnl"
     return panel("ChoosePlayerPnl", rect(size=(980, 520)), [
         label("Title", "Choose your creature", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
@@ -185,7 +207,9 @@ def world_picker():
     return panel("ChooseGame", rect(size=(980, 520)), [
         label("Title", "Choose a world", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
               bold=True, color="#ffd34d"),
-        # The picked character; pressing it opens the shop to dress it.
+        # The picked character's picture stands on the same card as in the picker; pressing it
+        # opens the shop to dress it.
+        picture_card("SelectGameCard", rect(pos=(-300, 20), size=(220, 220)), 206),
         obj("SelectGameBtn", [rect(pos=(-300, 20), size=(220, 220)), image("ui/rounded", "#ffffff"),
                               {"type": "Button", "onClick": calls((MM, "PlayGame"))}], [
             label("Caption", "Shop", rect((0.5, 0), pivot=(0.5, 1), pos=(0, -6), size=(220, 40)), size=24, bold=True)]),
@@ -270,7 +294,7 @@ def privacy_panel():
                 color=RED)])], active=False)
 
 def main_menu():
-    pictures = [picture for _, picture in characters()]
+    pictures = [picture_name(template) for _, template, _ in characters()]
     return [
         camera("#0b2a4a"),
         obj(MM, [{"type": "MainMenu", "MainPanel": f"{MENU}/MainPanel", "Rate": f"{MENU}/Rate", "Exit": f"{MENU}/Exit",

@@ -16,9 +16,11 @@
 #include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "tests/engine/gl/gl_window_fixture.h"
 
 namespace tf::test {
@@ -33,19 +35,20 @@ constexpr float kByte = 1.0f / 255.0f;
                                        << ", " << want.g << ", " << want.b << ")";
 }
 
-// Draws a green square in window pixels after the cameras, the way the UI layer does.
+// Draws a green square (or a texture) in window pixels after the cameras, the way the UI layer does.
 class OverlaySystem final : public EngineSystem {
  public:
   int Order() const override { return RenderSystem::kOrder + 100; }
   void Render(World& world) override {
     Renderer& r = world.GetSystem<RenderSystem>()->renderer();
     canvas.Begin(r.drawableSize());
-    canvas.DrawRect(rect, color);
+    canvas.DrawQuad(rect, Canvas2D::kFullUv, texture, color);
     canvas.Flush(r);
   }
   Canvas2D canvas;
   Rect rect{100, 100, 50, 50};
   Color color{0, 1, 0, 1};
+  const Texture* texture = nullptr;
 };
 
 class GlRender : public GlWindowTest {
@@ -244,6 +247,81 @@ TEST_F(GlRender, OverlayQuadsUseWindowPixelsFromTheBottomLeft) {
   EXPECT_TRUE(Near(At(img, 125, 155), {0, 0, 0, 1}, kByte));
   EXPECT_TRUE(Near(At(img, 95, 125), {0, 0, 0, 1}, kByte));
   EXPECT_EQ(system_->stats().quads, 1);
+}
+
+TEST_F(GlRender, PicturesDrawIntoATextureThatQuadsSampleWhereItIs) {
+  Camera* cam = MakeCamera({0, 0, -6});
+  // A red block on a green one, unlit so their colours come out exactly, far from the origin and
+  // turned: the picture frames the subject itself, facing it.
+  GameObject* subject = world().CreateObject("Subject");
+  subject->transform().SetPosition({40, 3, 9});
+  subject->transform().SetEulerAngles({0, 70, 0});
+  const Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+  for (auto [y, color] : {std::pair{0.5f, red}, std::pair{-0.5f, green}}) {
+    GameObject* part = world().CreateObject("Part", subject);
+    part->transform().SetLocalPosition({0, y, 0});
+    auto* r = part->AddComponent<MeshRenderer>();
+    r->primitive = PrimitiveType::Box;
+    r->materials.resize(1);
+    r->materials[0].color = color;
+    r->materials[0].unlit = true;
+  }
+  PictureSetup shot;
+  shot.yaw = 0;
+  shot.pitch = 0;
+  shot.margin = 0.2f;
+  shot.background = blue;
+
+  const auto picture = system_->RenderToTexture(world(), *subject, shot, {64, 96}, "picture/blocks");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->isRenderTarget());
+  Bitmap read;
+  ASSERT_TRUE(static_cast<GlRenderer&>(system_->renderer()).ReadTarget(*picture, read));
+  ASSERT_EQ(read.width, 64);
+  ASSERT_EQ(read.height, 96);
+  // GetPixel counts from the top: the red block is the upper one.
+  EXPECT_TRUE(Near(read.GetPixel(32, 36), red, 2 * kByte)) << "upper middle";
+  EXPECT_TRUE(Near(read.GetPixel(32, 60), green, 2 * kByte)) << "lower middle";
+  for (auto [x, y] : {std::pair{1, 1}, std::pair{62, 1}, std::pair{1, 94}, std::pair{62, 94}})
+    EXPECT_TRUE(Near(read.GetPixel(x, y), blue, kByte)) << "corner " << x << ", " << y;
+  EXPECT_EQ(read.GetPixel(1, 1).a, 1.0f);
+
+  // The window's own frame is untouched, and a quad shows the picture the right way up.
+  OverlaySystem& overlay = world().AddSystem<OverlaySystem>();
+  overlay.rect = {100, 100, 64, 96};
+  overlay.color = {1, 1, 1, 1};
+  overlay.texture = picture.get();
+  const Bitmap frame = Frame();
+  EXPECT_TRUE(Near(At(frame, 132, 100 + 60), red, 2 * kByte)) << "upper part of the quad";
+  EXPECT_TRUE(Near(At(frame, 132, 100 + 36), green, 2 * kByte)) << "lower part of the quad";
+  EXPECT_TRUE(Near(At(frame, 102, 102), blue, 2 * kByte));
+  EXPECT_TRUE(Near(At(frame, 640, 600), cam->backgroundColor, kByte)) << "the camera still draws into the window";
+}
+
+TEST_F(GlRender, APictureWithASeeThroughBackgroundShowsWhatIsBehindIt) {
+  MakeCamera({0, 0, -6})->backgroundColor = {0, 0, 0, 1};
+  GameObject* subject = world().CreateObject("Subject");
+  auto* r = subject->AddComponent<MeshRenderer>();
+  r->primitive = PrimitiveType::Sphere;
+  r->materials.resize(1);
+  r->materials[0].color = {1, 1, 1, 1};
+  PictureSetup shot;  // transparent background, the default light
+  const auto picture = system_->RenderToTexture(world(), *subject, shot, {128, 128}, "picture/ball");
+  ASSERT_NE(picture, nullptr);
+  Bitmap read;
+  ASSERT_TRUE(static_cast<GlRenderer&>(system_->renderer()).ReadTarget(*picture, read));
+  EXPECT_EQ(read.GetPixel(2, 2).a, 0.0f) << "nothing drawn at the corner";
+  const Color middle = read.GetPixel(64, 64);
+  EXPECT_EQ(middle.a, 1.0f);
+  EXPECT_GT(middle.r, 0.5f) << "lit";
+
+  OverlaySystem& overlay = world().AddSystem<OverlaySystem>();
+  overlay.rect = {200, 200, 128, 128};
+  overlay.color = {1, 1, 1, 1};
+  overlay.texture = picture.get();
+  const Bitmap frame = Frame();
+  EXPECT_TRUE(Near(At(frame, 202, 202), {0, 0, 0, 1}, kByte)) << "the background shows through the corner";
+  EXPECT_GT(At(frame, 264, 264).r, 0.5f);
 }
 
 TEST_F(GlRender, DebugLinesAppearInTheCamera) {

@@ -13,10 +13,14 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_library.h"
 #include "engine/pointer_routing/pointer_routing.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/model_picture.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ad_mediation.h"
@@ -238,6 +242,35 @@ TEST_F(MenuScene, TheCharacterPickedShowsItsPicture) {
   EXPECT_FALSE(Shown(menu + "/ChoosePlayerPnl"));
   ASSERT_TRUE(Shown(menu + "/ChooseGame"));
   EXPECT_EQ(At(menu + "/ChooseGame/SelectGameBtn")->GetComponent<Image>()->sprite.name, crocodile);
+}
+
+TEST_F(MenuScene, ThePickersPicturesAreDrawnFromTheCreaturesOwnTemplates) {
+  world().AddSystem<RenderSystem>(std::make_unique<NullRenderer>());
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  EXPECT_FALSE(world().State<TextureLibrary>().Has("picture/player_shark")) << "drawn when the picker first shows";
+  Press(menu + "/MainPanel/Play");
+  ASSERT_TRUE(Shown(menu + "/ChoosePlayerPnl"));
+  const char* templates[] = {"player_shark", "player_crocodile", "player_dinosaur"};
+  std::string names[3];
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(templates[i]);
+    GameObject* picture = At(menu + "/ChoosePlayerPnl/Character" + std::to_string(i + 1) + "/Frame/Picture");
+    const ModelPicture* model = picture->GetComponent<ModelPicture>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->model.name, templates[i]);
+    EXPECT_TRUE(model->drawn());
+    names[i] = picture->GetComponent<Image>()->sprite.name;
+    const auto texture = world().State<TextureLibrary>().Get(names[i]);
+    EXPECT_TRUE(texture->isRenderTarget());
+    EXPECT_EQ(texture->width(), model->size);
+    EXPECT_EQ(texture->height(), model->size);
+    EXPECT_GE(model->size, 2 * 184) << "twice the picture's size on a 720-line screen";
+  }
+  Press(menu + "/ChoosePlayerPnl/Character3");
+  EXPECT_EQ(At(menu + "/ChooseGame/SelectGameBtn")->GetComponent<Image>()->sprite.name, names[2])
+      << "the world picker shows the same picture";
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(MenuScene, AVideoPaysTheMenuOnlyWhenTheMenuAskedForItAndOnlyOnce) {
