@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "engine/core/codecs.h"
+#include "engine/core/reflect.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "engine/render/renderer.h"
