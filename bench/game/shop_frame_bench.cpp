@@ -117,7 +117,6 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["instances"] = system.stats().meshInstances;
     state.counters["triangles"] = system.stats().triangles;
-    state.counters["ui_quads"] = system.stats().quads;
   }
   std::filesystem::remove_all(dir);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/combat/creature_skins.h"
+#include "game/combat/status.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
 #include "game/shop/inappurchase.h"
@@ -180,6 +181,30 @@ TEST_F(ShopScenes, TheShopOverAQuestSellsCoinsAndSaysWhereLooksAreChosen) {
   EXPECT_EQ(TextAt("Shop Canvas/ShopPanel/Balance"), "500") << "the balance follows the coin store";
   Press("Shop Canvas/ShopPanel/CloseButton");
   EXPECT_FALSE(Shown("Shop Canvas"));
+}
+
+TEST_F(ShopScenes, ASkinChosenInTheShopIsWornInTheFreeModeWithItsBonus) {
+  Settings::Of(world()).Set(keys::Ads, 5);
+  Settings::Of(world()).Set(keys::Tutorial, 1);
+  Settings::Of(world()).Set(keys::CurrentLevel, 1);
+  OpenShop();
+  const std::string shop = kShop;
+  Press(shop + "/Items/Skins/Item3");
+  StepSeconds(0.5);
+  Press(shop + "/Bottom/Play");
+  Press(shop + "/ChooseGamePnl/FreeMode");
+  for (int i = 0; i < 10 && world().activeSceneName() != "GamePlay"; ++i) Step();
+  ASSERT_EQ(world().activeSceneName(), "GamePlay");
+  Step(2);
+  QuestManager* quest = QuestManager::ins(world());
+  ASSERT_NE(quest, nullptr);
+  EXPECT_TRUE(quest->isFreeModeActive);
+  EXPECT_EQ(quest->textureValue, 2);
+  ASSERT_FALSE(quest->PlayerTextures.empty());
+  EXPECT_EQ(MaterialTexture(quest->PlayerSkin, 0), quest->PlayerTextures[2].name) << "the player wears skin 3";
+  const StatusC* player = quest->status.Get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->questAtk, 5 * 2) << "free mode's skin bonus";
 }
 
 }  // namespace
