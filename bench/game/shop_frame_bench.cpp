@@ -1,7 +1,7 @@
 // One windowed frame of the main menu's shop panel (its UI, and the turning platform with the three
 // creatures dressed on it) against one frame of the gameplay HUD with the player creature alone
 // (the rest of the sea switched off), both from the real scenes of content/ with the OpenGL
-// renderer at 1280x720. Run under xvfb-run:
+// renderer at 1280x720, with the heap allocations per frame. Run under xvfb-run:
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./tf_shop_frame_bench
 
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -108,11 +109,14 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare
       world.Step(kFrame);
       window->Present();
     }
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
       world.Step(kFrame);
       window->Present();
       glFinish();  // count the rasterisation, not just the submission
     }
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["instances"] = system.stats().meshInstances;
@@ -120,6 +124,42 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare
   }
   std::filesystem::remove_all(dir);
 }
+
+// The shop panel's own per-frame work without drawing: the balance, the turning stage and the
+// creatures' animation, the UI's layout.
+void BM_HeadlessShopFrame(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tidefang-shop-headless-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    SettingsStore settings;
+    settings.Open(dir / "settings.db");
+    CoinStore coins;
+    coins.Open(dir / "coins.db");
+    World world(3);
+    world.time().SetFixedDeltaTime(kFrame);
+    world.SetService(&settings);
+    world.SetService(&coins);
+    SceneLoader loader(world, DefaultContentRoot());
+    world.SetSceneSource(&loader);
+    loader.LoadSceneList();
+    Settings::Of(world).Set(keys::Policy, 2);
+    Settings::Of(world).Set(keys::Lang, 1);
+    if (!world.LoadSceneNow("MainMenu")) {
+      state.SkipWithError("the scene did not load");
+      return;
+    }
+    world.Step(kFrame);
+    ShowShop(world);
+    for (int i = 0; i < 120; ++i) world.Step(kFrame);
+    const long long before = bench::AllocationCount();
+    for (auto _ : state) world.Step(kFrame);
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessShopFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_WindowedFrame, shop_panel, "MainMenu", ShowShop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
