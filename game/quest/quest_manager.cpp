@@ -231,12 +231,17 @@ void QuestManager::DressPlayer(GameObject& player, bool accessories) {
   if (skin < PlayerTextures.size()) SetMaterialTexture(PlayerSkin, 0, PlayerTextures[skin]);
   if (skin < HairTextures.size()) SetMaterialTexture(PlayerSkin, 1, HairTextures[skin]);
   if (skin < BikiniTextures.size()) SetMaterialTexture(BikiniSkin, 0, BikiniTextures[skin]);
-  if (!accessories) return;
-  Settings settings = Settings::Of(world());
-  const size_t glasses = static_cast<size_t>(std::max(0, settings.Get(keys::SetGlasses)));
-  const size_t hat = static_cast<size_t>(std::max(0, settings.Get(keys::SetHat)));
-  if (glasses < Glasses.size()) SetShown(Glasses[glasses], true);
-  if (hat < Hats.size()) SetShown(Hats[hat], true);
+  // What the player wears, read back from its materials, so a run's log shows the shop's choice.
+  std::string worn = "quest: the player wears skin " + std::to_string(skin) + " (" + MaterialTexture(PlayerSkin, 0) + ")";
+  if (accessories) {
+    Settings settings = Settings::Of(world());
+    const size_t glasses = static_cast<size_t>(std::max(0, settings.Get(keys::SetGlasses)));
+    const size_t hat = static_cast<size_t>(std::max(0, settings.Get(keys::SetHat)));
+    if (glasses < Glasses.size()) SetShown(Glasses[glasses], true);
+    if (hat < Hats.size()) SetShown(Hats[hat], true);
+    worn += ", hat " + std::to_string(hat) + ", glasses " + std::to_string(glasses);
+  }
+  log::Info(worn);
 }
 
 // --- Cut scenes -----------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "game/shell/store_links.h"
-#include "game/util/coming_links.h"
 #include "game/util/latest_instance.h"
 #include "game/util/ui_glue.h"
 #include "packages/touchcontrols/touch_input.h"
@@ -27,7 +26,6 @@ namespace tf::game {
 TF_REGISTER_COMPONENT(MainMenu);
 TF_REGISTER_COMPONENT(gameStartPoint);
 TF_REGISTER_COMPONENT(privacy);
-TF_REGISTER_COMPONENT(ShopComingSoon);
 
 namespace {
 void ShowSprite(const Ref<Button>& button, const std::vector<AssetRef>& sprites, size_t index) {
@@ -283,26 +281,5 @@ void privacy::Agree() {
 }
 
 void privacy::Exit() { platform::RequestQuit(world()); }
-
-// --- ShopComingSoon ----------------------------------------------------------------------------
-
-void ShopComingSoon::Describe(ClassBuilder<ShopComingSoon>& b) {
-  b.Message("PlayQuests", &ShopComingSoon::PlayQuests).Message("PlayFreeMode", &ShopComingSoon::PlayFreeMode);
-}
-
-void ShopComingSoon::OnEnable() {
-  SayMissingOnce(world(), "InApp",
-                 "shop: not built yet; its panel is a stand-in that only starts the quests or the free mode");
-}
-
-void ShopComingSoon::PlayQuests() {
-  Settings::Of(world()).Set(keys::FreeMode, 0);
-  world().LoadScene(scenes::LevelSelection);
-}
-
-void ShopComingSoon::PlayFreeMode() {
-  Settings::Of(world()).Set(keys::FreeMode, 1);
-  world().LoadScene(scenes::Loading);
-}
 
 }  // namespace tf::game

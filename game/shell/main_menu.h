@@ -1,8 +1,8 @@
 #pragma once
 // The main-menu scene: the menu itself (`MainMenu`: name, character and world choice, rating,
 // sound, exit, and the coin balance), the switch between the menu and the shop panel
-// (`gameStartPoint`), the privacy consent (`privacy`) and, until the shop exists, the stand-in
-// shop panel (`ShopComingSoon`). What must survive a visit lives in the settings store: the
+// (`gameStartPoint`) and the privacy consent (`privacy`); the shop panel itself is
+// `inappurchase` (game/shop). What must survive a visit lives in the settings store: the
 // language panel, the first name entry and the consent are each shown once ("Lang", "Started",
 // "Policy").
 
@@ -135,19 +135,6 @@ class privacy : public Component {
   void link();
   void Agree();
   void Exit();
-};
-
-/// The shop panel's stand-in until the shop is built: it starts the quests or the free mode and
-/// says plainly that the shop itself is still to come.
-class ShopComingSoon : public Component {
-  TF_COMPONENT(ShopComingSoon, Component)
- public:
-  static void Describe(ClassBuilder<ShopComingSoon>& b);
-  void OnEnable() override;
-  /// Quests: the level selection.
-  void PlayQuests();
-  /// The free mode at once (the shop will ask for its videos first).
-  void PlayFreeMode();
 };
 
 }  // namespace tf::game

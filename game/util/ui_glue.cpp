@@ -44,6 +44,12 @@ void SetMaterialTexture(const ObjectRef& meshObject, int slot, const AssetRef& t
   renderer->materials[static_cast<size_t>(slot)].texture = texture.name;
 }
 
+std::string MaterialTexture(const ObjectRef& meshObject, int slot) {
+  const MeshRenderer* renderer = meshObject ? meshObject->GetComponent<MeshRenderer>() : nullptr;
+  if (!renderer || slot < 0 || static_cast<size_t>(slot) >= renderer->materials.size()) return {};
+  return renderer->materials[static_cast<size_t>(slot)].texture;
+}
+
 bool AddCoins(World& world, int64_t amount) {
   CoinStore* store = world.Service<CoinStore>();
   if (!store) {

@@ -28,6 +28,8 @@ bool IsShown(const ObjectRef& object);
 void PlaySoundOn(GameObject* object);
 /// Gives material `slot` of the renderer on `meshObject` the texture `texture`.
 void SetMaterialTexture(const ObjectRef& meshObject, int slot, const AssetRef& texture);
+/// The texture of material `slot` of the renderer on `meshObject` ("" when there is none).
+std::string MaterialTexture(const ObjectRef& meshObject, int slot);
 /// Adds a signed amount to the "coins" funds of the coin store service; false when it is not saved
 /// (see CoinStore::AddFunds: a spend is then undone, a reward kept in memory and retried).
 bool AddCoins(World& world, int64_t amount);

@@ -15,6 +15,7 @@ from pathlib import Path
 LAYERS = [
     ("util", "world"),
     ("ads", "analytics", "shell"),
+    ("shop",),
     ("combat", "creatures"),
     ("quest",),
 ]

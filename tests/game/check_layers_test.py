@@ -44,12 +44,12 @@ class LayerCheck(unittest.TestCase):
 
     def test_folders_without_a_layer_are_reported(self):
         game = self.tree({
-            "shop/store.cpp": '#include "game/util/d.h"\n',
-            "combat/c.cpp": '#include "game/shop/store.h"\n',
+            "babycare/tools.cpp": '#include "game/util/d.h"\n',
+            "combat/c.cpp": '#include "game/babycare/tools.h"\n',
         })
         self.assertEqual(check_layers.violations(game), [
-            "game/combat/c.cpp:1: includes from 'game/shop/', which has no layer",
-            "game/shop/store.cpp:1: folder 'shop' has no layer in check_layers.py",
+            "game/babycare/tools.cpp:1: folder 'babycare' has no layer in check_layers.py",
+            "game/combat/c.cpp:1: includes from 'game/babycare/', which has no layer",
         ])
 
     def test_the_command_fails_only_on_a_violation(self):

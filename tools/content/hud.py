@@ -87,12 +87,19 @@ def cut_scene_panel():
 
 
 def shop_canvas():
-    """The shop over a running quest. The shop itself is still to come: for now the canvas says so
-    and closes again."""
-    return obj("Shop Canvas", [{"type": "Canvas"}], [
-        dialog("ShopPanel", "Shop", "Body", "The shop is not open yet: characters, skins, hats and glasses arrive soon.", [
-            button("CloseButton", "Close", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "CloseShop",
-                   color="#3aa86b")], active=True)], active=False)
+    """The shop over a running quest. The looks are chosen in the main menu's shop before a quest
+    (this quest has dressed its player already), so here the shop sells coins: the balance and the
+    coin video (ShopOverQuest), which the revive offer can spend at once."""
+    path = "Shop Canvas/ShopPanel"
+    body = "Skins, hats and glasses are chosen in the main menu's shop before a quest. Here: coins for a revive."
+    shelf = dialog("ShopPanel", "Shop", "Body", body, [
+        label("Balance", "0", rect(pos=(0, -40), size=(640, 44)), size=30, bold=True, color="#ffd34d"),
+        button("VideoButton", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-140, 28), size=(260, 70)),
+               path, "WatchVideoForCoins", color="#f2a23a", size=22),
+        button("CloseButton", "Close", rect((0.5, 0), pivot=(0.5, 0), pos=(140, 28), size=(240, 70)), QM, "CloseShop",
+               color="#3aa86b")], active=True)
+    shelf["components"].append({"type": "ShopOverQuest", "balanceText": f"{path}/Balance", "videoButton": f"{path}/VideoButton"})
+    return obj("Shop Canvas", [{"type": "Canvas"}], [shelf], active=False)
 
 
 # The tutorial's steps, in order: the control it introduces (under the on-screen controls), where

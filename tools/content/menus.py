@@ -1,8 +1,8 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
-from .common import obj
+from .common import mesh, obj, spin
 from .output import read_hand_written
-from .players import PLAYER_KINDS
+from .players import PLAYER_KINDS, player_template
 from .ui import STRETCH, button, camera, dialog, image, label, panel, rect
 
 TOTAL_LEVELS = 23      # the jungle's quests (tools/content/quests.py holds one per level)
@@ -95,7 +95,7 @@ def city_grid():
 
 MM = "MainMenu"                    # the object carrying the MainMenu component
 MENU = "Canvas/Menu"               # gameStartPoint's main-menu panel
-SHOP = "Canvas/Shop"               # gameStartPoint's shop panel (a stand-in for now)
+SHOP = "Canvas/Shop"               # gameStartPoint's shop panel, carrying inappurchase
 
 def _first_texture(o):
     for c in o.get("components", []):
@@ -264,20 +264,143 @@ def menu_dialogs():
                        hide=[f"{m}/LanguagePanel"], color=GREEN, size=28)]),
     ]
 
-def shop_stand_in():
-    """The shop panel until the shop exists: it says so, and still leads on to the game."""
-    return obj("Shop", [rect(**STRETCH), {"type": "ShopComingSoon"}], [
-        panel("Panel", rect(size=(760, 460)), [
-            label("Title", "Shop", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(700, 60)), size=44, bold=True,
-                  color="#ffd34d"),
-            label("Soon", "The shop opens here soon", rect(pos=(0, 110), size=(700, 50)), size=30, bold=True),
-            label("PlayerNameInApp", "", rect(pos=(0, 60), size=(700, 40)), size=26, color="#bfe3f7"),
-            label("Note", "Skins, hats and glasses come with it. Free mode opens without videos until then.",
-                  rect(pos=(0, 10), size=(700, 50)), size=20, color="#bfe3f7"),
-            btn("Play", "Play", rect(pos=(-150, -80), size=(260, 80)), calls((SHOP, "PlayQuests")), color=ORANGE, size=34),
-            btn("FreeMode", "Free mode", rect(pos=(150, -80), size=(260, 80)), calls((SHOP, "PlayFreeMode")), color=GREEN),
-            btn("Back", "Back", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(200, 60)), calls(("StartPoint", "gotoMainMenu")),
-                color=BLUE, size=24)])], active=False)
+# --- The shop ----------------------------------------------------------------------------------
+
+STAGE = "ShopStage"     # the turning platform and the three characters, shown with the shop
+# Prices in coins, per character in the "Player" key's order: each skin (the first is also the
+# character's price), each hat and each pair of glasses.
+SHOP_PRICES = {
+    "Shark": dict(skins=[0, 1500, 3000], hats=[0, 500, 1000], glasses=[0, 400, 800]),
+    "Crocodile": dict(skins=[2000, 2500, 3500], hats=[0, 600, 1200], glasses=[0, 500, 900]),
+    "Dinosaur": dict(skins=[4000, 4500, 6000], hats=[0, 700, 1400], glasses=[0, 600, 1000]),
+}
+ITEMS = 3   # skins, hats and glasses each character offers in the shop
+
+def shop_creatures():
+    """The three characters' templates, in the "Player" key's order: the same models and wardrobes
+    the quest scene dresses."""
+    return [("Shark", read_hand_written("templates/player_shark.json")["object"]),
+            ("Crocodile", player_template("crocodile")[1]["object"]),
+            ("Dinosaur", player_template("dinosaur")[1]["object"])]
+
+def _wardrobe(template):
+    return next(c for c in template["components"] if c["type"] == "CreatureSkins")
+
+def shop_stage():
+    """A slowly turning platform with each character's model on it (only the one in view shown).
+    The models are the templates' own "Model" trees, without the gameplay components of the
+    creature, so nothing in the menu swims, fights or listens to the controls."""
+    characters = []
+    for i, (name, template) in enumerate(shop_creatures()):
+        model = next(c for c in template["children"] if c["name"] == "Model")
+        characters.append(obj(name, [], [model], active=i == 0, position=[0, 0.35, 0]))
+    return obj(STAGE, [spin(18)], [
+        obj("Light", [{"type": "Light", "color": "#fff4dc", "intensity": 1.1}], rotation=[40, -30, 0]),
+        # "Move" gives the platform one quick turn while the shop swaps a look.
+        obj("Platform", [{"type": "Animator", "clips": [{"name": "move", "length": 0.6, "wrapMode": "Once", "recipe": "Spin"}],
+                          "states": [{"name": "Idle"}, {"name": "Move", "clip": "move"}],
+                          "transitions": [{"from": "Move", "to": "Idle", "hasExitTime": True, "exitTime": 1}]}], [
+            mesh("Body", "Cylinder", "#2f8fb5", scale=(3.2, 0.15, 3.2))]),
+        *characters], active=False, position=[2.0, -1.0, -4], rotation=[0, 200, 0])
+
+def _player_setting(i, name, template):
+    w, prices, root = _wardrobe(template), SHOP_PRICES[name], f"{STAGE}/{name}/"
+    return {"Player": f"{STAGE}/{name}", "PlayerBody": root + w["PlayerSkin"], "Bikini": root + w["BikiniSkin"],
+            "playerTexture": w["PlayerTextures"][:ITEMS], "HairTextures": w["HairTextures"][:ITEMS],
+            "BikiniTextures": w["BikiniTextures"][:ITEMS], "Hats": [root + h for h in w["Hats"][:ITEMS]],
+            "Glasses": [root + g for g in w["Glasses"][:ITEMS]], "prices": prices["skins"], "HatsPrices": prices["hats"],
+            "GlassesPrices": prices["glasses"]}
+
+def _item_row(name, title, y, message, captions):
+    """A row of choice buttons, each with a tag under its caption for the price or "Owned"."""
+    row = f"{SHOP}/Items/{name}"
+    buttons = [obj(f"Item{i + 1}", [rect((0, 0.5), pivot=(0, 0.5), pos=(150 + 140 * i, 0), size=(130, 76)),
+                                     image("ui/rounded", BLUE), {"type": "Button", "onClick": calls((SHOP, message, i))}], [
+        label("Label", caption, rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -6), size=(0, 34)), size=22, bold=True),
+        label("Tag", "", rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 6), size=(0, 30)), size=20, color="#ffd34d")])
+        for i, caption in enumerate(captions)]
+    tags = [f"{row}/Item{i + 1}/Tag" for i in range(len(captions))]
+    return obj(name, [rect((0, 1), pivot=(0, 1), pos=(0, y), size=(580, 84))], [
+        label("Title", title, rect((0, 0.5), pivot=(0, 0.5), pos=(8, 0), size=(140, 40)), size=24, bold=True,
+              color="#bfe3f7", align="MiddleLeft"), *buttons]), tags
+
+def _captions(creatures, kind, prefix):
+    """The first character's item names without their kind ("HatCap" -> "Cap"); every character
+    wears the same rig's items."""
+    names = [path.rsplit("/", 1)[1] for path in _wardrobe(creatures[0][1])[kind][:ITEMS]]
+    return [n[len(prefix):] if n.startswith(prefix) else n for n in names]
+
+def shop_panel():
+    """The shop: choose a character, a skin, a hat and glasses (each marked owned once chosen), pay
+    for the item in view, watch a video for coins, and go on to the quests or the free mode. The
+    characters stand on the stage to the right."""
+    creatures = shop_creatures()
+    rows, tags = [], {}
+    for key, title, y, message, captions in [
+            ("Characters", "Creature", -10, "ChoosePlayer", [n for n, _ in creatures]),
+            ("Skins", "Skin", -104, "ChooseTexture", [f"Skin {i + 1}" for i in range(ITEMS)]),
+            ("Hats", "Hat", -198, "ChooseHat", _captions(creatures, "Hats", "Hat")),
+            ("Glasses", "Glasses", -292, "ChooseGlasses", _captions(creatures, "Glasses", "Glasses"))]:
+        row, tags[key] = _item_row(key, title, y, message, captions)
+        rows.append(row)
+    videos = [f"{SHOP}/VideoPanel/Watch", f"{SHOP}/ChooseGamePnl/Video"]
+    shop = {"type": "inappurchase", "buyy": f"{SHOP}/Bottom/Buy", "playbtn": f"{SHOP}/Bottom/Play", "BuyPnl": f"{SHOP}/BuyPnl",
+            "watchVideoPanel": f"{SHOP}/VideoPanel", "popUpMsg": f"{SHOP}/PopUp", "popUpText": f"{SHOP}/PopUp/Count",
+            "ChooseGamePnl": f"{SHOP}/ChooseGamePnl", "PlatefomAnimator": f"{STAGE}/Platform",
+            "scoretxt": f"{SHOP}/TopBar/Coins/ScoreText", "Playerprice": f"{SHOP}/Bottom/Price",
+            "nameInInApp": f"{SHOP}/TopBar/PlayerNameInApp",
+            "playerData": [_player_setting(i, n, t) for i, (n, t) in enumerate(creatures)],
+            "stage": STAGE, "characterTags": tags["Characters"], "skinTags": tags["Skins"], "hatTags": tags["Hats"],
+            "glassesTags": tags["Glasses"], "shortText": f"{SHOP}/VideoPanel/Body", "videoButtons": videos}
+    bottom = obj("Bottom", [rect((0, 0), pivot=(0, 0), pos=(24, 24), size=(740, 84)), image("ui/rounded", "#0d2f4dcc")], [
+        label("PriceCaption", "Price", rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(80, 40)), size=22, color="#bfe3f7",
+              align="MiddleLeft"),
+        label("Price", "0", rect((0, 0.5), pivot=(0, 0.5), pos=(90, 0), size=(110, 40)), size=30, bold=True, color="#ffd34d",
+              align="MiddleLeft"),
+        btn("PayFor", "Buy now", rect((0, 0.5), pivot=(0, 0.5), pos=(210, 0), size=(160, 64)), calls((SHOP, "openBuyPnl")),
+            color=GREEN, size=24),
+        btn("Buy", "Buy", rect((0, 0.5), pivot=(0, 0.5), pos=(380, 0), size=(160, 64)), calls((SHOP, "openbuyy")),
+            color=GREEN, size=26),
+        btn("Play", "Play", rect((0, 0.5), pivot=(0, 0.5), pos=(560, 0), size=(170, 64)), calls((SHOP, "ChooseGame")),
+            color=ORANGE, size=30)])
+    top = obj("TopBar", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -16), size=(-48, 64))], [
+        btn("Back", "Menu", rect((0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(150, 60)), calls((SHOP, "GotoHome")), color=BLUE,
+            size=24),
+        label("PlayerNameInApp", "", rect((0, 0.5), pivot=(0, 0.5), pos=(170, 0), size=(360, 50)), size=28, bold=True,
+              align="MiddleLeft"),
+        obj("Coins", [rect((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(360, 64)), image("ui/rounded", "#0d2f4dcc")], [
+            obj("Coin", [rect((0, 0.5), pivot=(0, 0.5), pos=(12, 0), size=(40, 40)), image("ui/circle", "#ffd34d")]),
+            label("ScoreText", "0", rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(62, 0), size=(130, 0)), size=30, bold=True,
+                  color="#ffd34d", align="MiddleLeft"),
+            btn("GetCoins", "Get coins", rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(150, 48)), calls((SHOP, "getCoins")),
+                color=GREEN, size=22)])])
+    return obj("Shop", [rect(**STRETCH), shop], [
+        top,
+        obj("Items", [rect((0, 1), pivot=(0, 1), pos=(24, -100), size=(580, 380)), image("ui/rounded", "#0d2f4dcc")], rows),
+        bottom,
+        dialog("BuyPnl", "Buy it?", "Body", "Pay the price shown for the item in view.", [
+            btn("Buy", "Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), calls((SHOP, "openbuyy")),
+                color=GREEN),
+            btn("Later", "Later", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((SHOP, "BuyLater")),
+                color=BLUE)]),
+        dialog("VideoPanel", "Not enough coins", "Body", "Watch a video for 1000 coins.", [
+            btn("Watch", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-150, 28), size=(280, 70)),
+                calls((SHOP, "watchVideo", 1)), color=GREEN, size=22),
+            btn("No", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(150, 28), size=(240, 70)), calls((SHOP, "NowatchVideo")),
+                color=BLUE)]),
+        dialog("ChooseGamePnl", "Play", "Body", "The quests, or the free mode after five videos.", [
+            btn("Quests", "Quests", rect((0.5, 0), pivot=(0.5, 0), pos=(-230, 28), size=(200, 70)), calls((SHOP, "GoToFreeMode", 0)),
+                color=ORANGE),
+            btn("FreeMode", "Free mode", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(220, 70)),
+                calls((SHOP, "GoToFreeMode", 1)), color=GREEN, size=26),
+            btn("Video", "Video: free mode", rect((0.5, 0), pivot=(0.5, 0), pos=(230, 28), size=(220, 70)),
+                calls((SHOP, "watchVideo", 2)), color="#7b4fc9", size=22),
+            switch_btn(f"{SHOP}/ChooseGamePnl/Back", "Back", rect((1, 1), pivot=(1, 1), pos=(-12, -12), size=(110, 50)),
+                       hide=[f"{SHOP}/ChooseGamePnl"], size=22)], size=(760, 400)),
+        panel("PopUp", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(560, 130)), [
+            label("Message", "The free mode opens after 5 videos", rect(pos=(0, 25), size=(520, 40)), size=24, bold=True),
+            label("Count", "0 / 5", rect(pos=(0, -25), size=(520, 44)), size=34, bold=True, color="#ffd34d")],
+              active=False)], active=False)
 
 def privacy_panel():
     return obj("PrivacyPanel", [rect(**STRETCH), image("", "#06223ad9")], [
@@ -300,20 +423,22 @@ def main_menu():
         obj(MM, [{"type": "MainMenu", "MainPanel": f"{MENU}/MainPanel", "Rate": f"{MENU}/Rate", "Exit": f"{MENU}/Exit",
                   "ChoosePlayerPnl": f"{MENU}/ChoosePlayerPnl", "chooseGame": f"{MENU}/ChooseGame",
                   "languagePnl": f"{MENU}/LanguagePanel", "getBonusPnl": f"{MENU}/BonusPanel", "NamePnl": f"{MENU}/NamePnl",
-                  "PlayerName": f"{MENU}/NamePnl/Field", "PlayerNameInApp": f"{SHOP}/Panel/PlayerNameInApp",
+                  "PlayerName": f"{MENU}/NamePnl/Field", "PlayerNameInApp": f"{SHOP}/TopBar/PlayerNameInApp",
                   "PlayerNameOnMenu": f"{MENU}/NameButton/PlayerName", "ScoreText": f"{MENU}/Coins/ScoreText",
                   "SelectGameBtn": f"{MENU}/ChooseGame/SelectGameBtn", "playerImage": pictures,
                   "volumeBtn": f"{MENU}/Sound", "volImg": ["ui/icon/cross", "ui/icon/check"]}]),
         obj("StartPoint", [{"type": "gameStartPoint", "MainMenu": MENU, "InApp": SHOP}]),
         obj("Privacy", [{"type": "privacy", "priv_Policy": "Canvas/PrivacyPanel"}]),
         obj("Canvas", [{"type": "Canvas"}], [
-            obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
             obj("Menu", [rect(**STRETCH)], [
+                # The menu's own backdrop: hidden with it, so the shop's stage shows behind the shop.
+                obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
                 label("Title", "Tidefang", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -28), size=(700, 90)), size=72, bold=True,
                       color="#ffd34d"),
                 label("Tagline", "Hunt the jungle sea", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -112), size=(700, 40)), size=26,
                       color="#bfe3f7"),
                 name_button(), coin_badge(), sound_button(), main_panel(),
                 character_picker(), world_picker(), name_panel(), *menu_dialogs()]),
-            shop_stand_in(),
-            privacy_panel()])]
+            shop_panel(),
+            privacy_panel()]),
+        shop_stage()]

@@ -155,9 +155,11 @@ TEST_F(MenuScene, TheFirstNameSavedOpensTheShopAndLaterOnesOnlyCloseTheNamePanel
   EXPECT_FALSE(Shown(menu + "/NamePnl"));
   EXPECT_TRUE(Shown("Canvas/Shop")) << "the first name leads into the shop";
   EXPECT_FALSE(Shown(menu));
-  EXPECT_EQ(TextAt("Canvas/Shop/Panel/PlayerNameInApp"), "Zo\xC3\xAB");
+  EXPECT_EQ(TextAt("Canvas/Shop/TopBar/PlayerNameInApp"), "Zo\xC3\xAB");
 
-  Press("Canvas/Shop/Panel/Back");
+  Press("Canvas/Shop/TopBar/Back");  // the shop's way home reloads the menu
+  StepUntilScene("MainMenu");
+  Step();
   ASSERT_TRUE(Shown(menu));
   EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Zo\xC3\xAB");
   Press(menu + "/NameButton");
@@ -188,11 +190,15 @@ TEST_F(MenuScene, EachWayOutLoadsItsSceneAndStoresItsKeys) {
        {{keys::Player, 0}}},
       {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character3", worlds + "Demo"}, "Loading",
        {{keys::Demo, 1}, {keys::Player, 0}, {keys::SetTexture, 0}}},
-      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "SelectGameBtn", "Canvas/Shop/Panel/Play"},
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "SelectGameBtn", "Canvas/Shop/Bottom/Play",
+        "Canvas/Shop/ChooseGamePnl/Quests"},
        "LevelSelection", {{keys::FreeMode, 0}}},
-      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "FreeMode", "Canvas/Shop/Panel/FreeMode"},
+      // Five videos watched: the shop's free mode opens.
+      {{menu + "/MainPanel/Play", menu + "/ChoosePlayerPnl/Character1", worlds + "FreeMode", "Canvas/Shop/Bottom/Play",
+        "Canvas/Shop/ChooseGamePnl/FreeMode"},
        "Loading", {{keys::FreeMode, 1}}},
   };
+  Settings::Of(world()).Set(keys::Ads, 5);
   for (const Road& road : roads) {
     SCOPED_TRACE(road.scene + " by " + road.presses.back());
     for (const auto& [key, value] : road.stored) Settings::Of(world()).Set(key, value + 7);  // so each is surely written
@@ -370,20 +376,18 @@ TEST_F(MenuScene, RefusingThePrivacyPolicyEndsTheRun) {
   EXPECT_EQ(Settings::Of(world()).Get(keys::Policy), 1);
 }
 
-TEST_F(MenuScene, TheShopStandInSaysSoOnceAndStillLeadsOn) {
+TEST_F(MenuScene, TheWorldPickerOpensTheShopAndTheShopLeadsHome) {
   OpenAsReturningPlayer();
   Press(std::string(kMenu) + "/MainPanel/Play");
   Press(std::string(kMenu) + "/ChoosePlayerPnl/Character1");
   Press(std::string(kMenu) + "/ChooseGame/SelectGameBtn");
   ASSERT_TRUE(Shown("Canvas/Shop"));
-  EXPECT_EQ(TextAt("Canvas/Shop/Panel/Soon"), "The shop opens here soon");
-  Press("Canvas/Shop/Panel/Back");
-  EXPECT_TRUE(Shown(std::string(kMenu) + "/ChooseGame"));
-  Press(std::string(kMenu) + "/ChooseGame/SelectGameBtn");
-  ASSERT_TRUE(Shown("Canvas/Shop"));
-  int said = 0;
-  for (const LogLine& line : logs.Lines()) said += line.text.find("shop: not built yet") != std::string::npos;
-  EXPECT_EQ(said, 1) << "said once, however often the panel opens";
+  EXPECT_FALSE(Shown(kMenu));
+  Press("Canvas/Shop/TopBar/Back");
+  StepUntilScene("MainMenu");
+  Step();
+  EXPECT_TRUE(Shown(std::string(kMenu) + "/MainPanel"));
+  EXPECT_FALSE(Shown("Canvas/Shop"));
 }
 
 }  // namespace
