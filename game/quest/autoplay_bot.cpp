@@ -142,7 +142,9 @@ void AutoplayBot::Update() {
     if (!successSeen_) {
       successSeen_ = true;
       Report("success: quest " + std::to_string(index + 1) + " complete, score " + std::to_string(quest->currentScore));
-      Report("coins: " + std::to_string(Coins(world())) + " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")");
+      // A bot that took over after the briefing (after a script) knows the balance, not the gain.
+      Report("coins: " + std::to_string(Coins(world())) +
+             (briefingSeen_ ? " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")" : ""));
     }
     // The success screen's "Next" once the screen lets it be pressed, or the last quest's button
     // back to the level grid.
