@@ -1,7 +1,8 @@
 // One frame of the real main menu, headless: the menu's canvas laid out, hit-tested and turned into
 // its draw list. Either a returning player's menu (the main panel, the coin badge, the name button)
 // or a first run's screens (the consent over the language panel over the name panel, whose caret
-// blinks while the field waits for typing). Reports the time and the heap allocations per frame in
+// blinks while the field waits for typing), or the menu under a moving mouse (buttons lit and
+// unlit as it passes). Reports the time and the heap allocations per frame in
 // steady state, and the draw list's size.
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_MainMenuFrame(benchmark::State& state) {
   const bool firstRun = state.range(0) == 1;
+  const bool sweeping = state.range(0) == 2;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tidefang-menu-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -62,8 +64,12 @@ void BM_MainMenuFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) world.Step(kFrame);  // glyphs baked, the caret has blinked
 
     const UiSystem& ui = UiSystem::Of(world);
+    InputSystem& input = InputSystem::Of(world);
+    int frame = 0;
     const long long before = bench::AllocationCount();
     for (auto _ : state) {
+      // Up and down the main panel's column of buttons, entering and leaving each one.
+      if (sweeping) input.SetPointer({640, 120 + static_cast<float>((frame++ * 7) % 480)});
       world.Step(kFrame);
       benchmark::DoNotOptimize(ui.drawList().vertices().data());
     }
@@ -74,8 +80,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
   }  // the world goes before the services it uses
   std::filesystem::remove_all(dir);
 }
-// 0: a returning player's menu; 1: a first run's consent, language and name panels.
-BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: a returning player's menu; 1: a first run's consent, language and name panels; 2: the
+// returning player's menu under a mouse sweeping over its buttons.
+BENCHMARK(BM_MainMenuFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tf::game
