@@ -160,5 +160,37 @@ TEST_F(FromTheMenu, AQuestFromTheMenuThroughADeathAPaidReviveAndASuccessToTheNex
   EXPECT_TRUE(shown.count("Canvas/Grid/Row2/2")) << "level 2's button";
 }
 
+TEST_F(FromTheMenu, TheBotsWalkFromTheMenuReplaysWithoutTheBotToTheSameSaves) {
+  Options record;
+  record.headless = true;
+  record.dataDir = (dir / "recorded").string();
+  record.autoplay = true;
+  record.fromMenu = true;
+  record.record = (dir / "walk.jsonl").string();
+  ASSERT_EQ(app::Run(record), 0) << "the bot walked the menus and won level 1";
+  // The recording starts where the bot did: at the main menu, nothing stored, the tutorial shown.
+  const std::string recording = ReadFileBytes(dir / "walk.jsonl");
+  const nlohmann::json header = nlohmann::json::parse(recording.substr(0, recording.find('\n')));
+  EXPECT_FALSE(header.contains("level")) << header;
+  EXPECT_FALSE(header.value("skipTutorial", false)) << header;
+
+  Options replay;
+  replay.headless = true;
+  replay.dataDir = (dir / "replayed").string();
+  replay.replay = record.record;
+  ASSERT_EQ(app::Run(replay), 0);
+  const std::string progress = ReadFileBytes(game::ProgressFilePath(dir / "recorded", "LevelData"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(ReadFileBytes(game::ProgressFilePath(dir / "replayed", "LevelData")), progress);
+  EXPECT_EQ(ReadFileBytes(dir / "replayed" / "analytics.jsonl"), ReadFileBytes(dir / "recorded" / "analytics.jsonl"));
+  SettingsStore recorded, replayed;
+  ASSERT_TRUE(recorded.Open(dir / "recorded" / "settings.db"));
+  ASSERT_TRUE(replayed.Open(dir / "replayed" / "settings.db"));
+  EXPECT_EQ(recorded.GetString("PlayerName", ""), "Autoplay") << "the bot typed its name";
+  for (const char* key : {"Policy", "Started", "Player", "Scene", "Tutorial"})
+    EXPECT_EQ(replayed.GetInt(key, -1), recorded.GetInt(key, -1)) << key;
+  EXPECT_EQ(replayed.GetString("PlayerName", ""), "Autoplay");
+}
+
 }  // namespace
 }  // namespace tf::app::test
