@@ -105,11 +105,16 @@ int RunHeadless(World& world, const Options& options, const InputReplayer* repla
 // goes through and the progress it leads to is saved.
 constexpr int kFramesAfterOutcome = 30;
 
-int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot) {
+int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot, const InputReplayer* replay) {
   const float dt = options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime;
   using Outcome = game::AutoplayBot::Outcome;
   int after = 0;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    // After a script the bot plays on from where the file's input ends.
+    if (!bot.enabled() && (!replay || replay->done())) {
+      bot.SetEnabled(true);
+      if (replay) log::Info("autoplay: the bot plays on from frame " + std::to_string(world.time().frameCount() + 1));
+    }
     world.Step(dt);
     if (platform::QuitRequested(world)) break;
     if (bot.outcome() != Outcome::Playing && ++after >= kFramesAfterOutcome) break;
@@ -206,7 +211,7 @@ ReplayHeader ReplayStartOf(const Options& o, int level) {
   h.scene = o.scene;
   h.engineDemo = o.engineDemo;
   h.level = level;
-  h.skipTutorial = o.autoplay || o.skipTutorial;
+  h.skipTutorial = (o.autoplay && !o.fromMenu) || o.skipTutorial;
   return h;
 }
 
@@ -293,11 +298,15 @@ int Run(const Options& commandLine) {
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
     InstallPointerRouting(world);
-    const int level = options.autoplay && options.level <= 0 ? 1 : options.level;
+    // The bot plays level 1 unless told otherwise; after a script it plays whatever the script
+    // left running.
+    const int level = options.autoplay && options.level <= 0 && options.replay.empty() ? 1 : options.level;
+    // A bot from the menu chooses its level in the grid, as a person does; nothing is stored first.
+    const int presetLevel = options.fromMenu ? 0 : level;
     // Input is recorded, or replayed, from before the first scene loads.
     if (!options.record.empty()) {
       std::string error;
-      if (!recorder.Open(options.record, ReplayStartOf(options, level), &error)) {
+      if (!recorder.Open(options.record, ReplayStartOf(options, presetLevel), &error)) {
         std::fprintf(stderr, "tidefang: --record: %s\n", error.c_str());
         return 1;
       }
@@ -311,7 +320,7 @@ int Run(const Options& commandLine) {
     std::string first = !options.engineDemo.empty() ? options.engineDemo
                         : options.scene.empty()     ? loader.NameAt(0)
                                                     : options.scene;
-    if (level > 0) {
+    if (presetLevel > 0) {
       // The level grid's progress manager outlives its scene and records the stars of a won
       // quest, so it is set up first, as when a person picks the level there. It also knows how
       // many levels there are, so the number is checked before anything is stored.
@@ -319,11 +328,11 @@ int Run(const Options& commandLine) {
         std::fprintf(stderr, "tidefang: cannot load scene '%s'\n", std::string(game::scenes::LevelSelection).c_str());
         return 1;
       }
-      if (const int code = CheckLevelNumber(world, level); code != 0) return code;
+      if (const int code = CheckLevelNumber(world, presetLevel); code != 0) return code;
       // As a level button does: the level is stored for the quest controller, then the relay loads.
       game::Settings settings = game::Settings::Of(world);
-      settings.Set(game::keys::CurrentLevel, level);
-      settings.Set(game::keys::Complete, level);
+      settings.Set(game::keys::CurrentLevel, presetLevel);
+      settings.Set(game::keys::Complete, presetLevel);
       // The bot plays the quest itself, so the first-run tutorial is skipped (in its replays too).
       if (options.autoplay || options.skipTutorial) settings.Set(game::keys::Tutorial, 1);
       first = std::string(game::scenes::Loading);
@@ -344,13 +353,17 @@ int Run(const Options& commandLine) {
       GameObject* player = world.CreateObject("Autoplay");
       world.DontDestroyOnLoad(player);
       bot = player->AddComponent<game::AutoplayBot>();
+      bot->fromMenu = options.fromMenu;
+      bot->menuLevel = std::max(level, 1);
+      // A script's input comes first; RunAutoplay hands over to the bot when it ends.
+      if (replay) bot->SetEnabled(false);
       bot->onEvent = [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
       };
     }
     if (window) code = RunWindowed(world, options, services.settings, *window, replay);
-    else if (bot) code = RunAutoplay(world, options, *bot);
+    else if (bot) code = RunAutoplay(world, options, *bot, replay);
     else code = RunHeadless(world, options, replay);
     if (replay && code == 0) code = ReplayOutcome(*replay, world);
     if (recorder.isOpen() && !recorder.Finish(world.time().frameCount()) && code == 0) code = 1;

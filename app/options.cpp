@@ -120,8 +120,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   AddText(cli, "--data-dir", options.dataDir, "DIR", "Folder for settings and saves (default: XDG data home)");
   AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
   AddText(cli, "--screenshot", options.screenshot, "FILE", "Save the last frame of a windowed run as this PNG file");
-  cli.add_flag("--autoplay", options.autoplay, "A bot plays the chosen level's quest; exits 0 when it wins")
-      ->excludes("--engine-demo");
+  CLI::Option* autoplay =
+      cli.add_flag("--autoplay", options.autoplay,
+                   "A bot plays the chosen level's quest (after a --replay file's input, from where it ends); "
+                   "exits 0 when it wins")
+          ->excludes("--engine-demo");
+  cli.add_flag("--from-menu", options.fromMenu,
+               "With --autoplay: start at the first scene (the main menu) and let the bot walk a new player's "
+               "screens (consent, language, name, character, world, shop, level button, tutorial) to the quest")
+      ->needs(autoplay);
   cli.add_option_function<std::string>(
          "--autoplay-seconds",
          [&options](const std::string& text) {
@@ -134,8 +141,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
       ->type_name("S");
   AddText(cli, "--record", options.record, "FILE", "Write every input of the run to this file, for a replay");
   AddText(cli, "--replay", options.replay, "FILE",
-          "Feed this recording or script instead of the devices; its first line chooses seed, frame time and level")
-      ->excludes("--autoplay");
+          "Feed this recording or script instead of the devices; its first line chooses seed, frame time and level");
   AddText(cli, "--dump-ui", options.dumpUi, "FILE", "Write the shown UI tree as JSON when the run ends");
   cli.add_flag("--free-mode", options.freeMode,
                "Play free mode (roam, hunt and level up) from the gameplay scene, as when the shop chooses it; "

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_press.h"
 #include "game/combat/arpg_camera.h"
@@ -32,6 +33,15 @@ float WrapAngle(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
   if (a < 0) a += 360.0f;
   return a - 180.0f;
+}
+
+// The button under `root` showing `label` (on itself or a child), or null.
+GameObject* LabelledButtonUnder(GameObject* root, std::string_view label) {
+  if (!root) return nullptr;
+  for (Button* b : root->GetComponentsInChildren<Button>())
+    for (const Text* t : b->gameObject().GetComponentsInChildren<Text>())
+      if (t->IsActiveAndEnabled() && t->text == label) return &b->gameObject();
+  return nullptr;
 }
 
 bool Alive(const GameObject& o) {
@@ -86,7 +96,20 @@ void AutoplayBot::Update() {
   }
   if (outcome_ != Outcome::Playing) return;
   QuestManager* quest = QuestManager::ins(world());
-  if (!quest || quest->Quest.empty()) return;
+  if (!quest) {
+    if (fromMenu) WalkMenus();
+    return;
+  }
+  if (quest->Quest.empty()) return;
+  // The first-run tutorial, skipped as a player who knows the controls would.
+  if (Shown(quest->TutorialPnl)) {
+    // Once: the panel stays up until the relay it starts has loaded.
+    if (!tutorialSkipped_ && PressButton(LabelledButtonUnder(quest->TutorialPnl.Get(), "Skip"))) {
+      tutorialSkipped_ = true;
+      Report("tutorial skipped");
+    }
+    return;
+  }
   const size_t index = static_cast<size_t>(std::clamp<int32_t>(quest->currentQuest, 0, static_cast<int32_t>(quest->Quest.size()) - 1));
   const Quests& q = quest->Quest[index];
 
@@ -119,7 +142,9 @@ void AutoplayBot::Update() {
     if (!successSeen_) {
       successSeen_ = true;
       Report("success: quest " + std::to_string(index + 1) + " complete, score " + std::to_string(quest->currentScore));
-      Report("coins: " + std::to_string(Coins(world())) + " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")");
+      // A bot that took over after the briefing (after a script) knows the balance, not the gain.
+      Report("coins: " + std::to_string(Coins(world())) +
+             (briefingSeen_ ? " (+" + std::to_string(Coins(world()) - coinsBefore_) + ")" : ""));
     }
     // The success screen's "Next" once the screen lets it be pressed, or the last quest's button
     // back to the level grid.
@@ -149,6 +174,41 @@ void AutoplayBot::Update() {
     return;
   }
   if (quest->OkPressed && !quest->isCompleted) Hunt(*quest);
+}
+
+void AutoplayBot::WalkMenus() {
+  if (menuPause_ > 0) {
+    --menuPause_;
+    return;
+  }
+  auto press = [this](GameObject* button, const std::string& what) {
+    if (!PressButton(button)) return false;
+    Report("menu: " + what);
+    menuPause_ = menuPauseFrames;
+    return true;
+  };
+  auto pressLabel = [&](const std::string& label) {
+    GameObject* button = FindButtonByLabel(world(), label);
+    return button && press(button, "\"" + label + "\"");
+  };
+  // In the order a first run meets them: the consent covers everything, the language panel the
+  // name panel beneath it.
+  if (pressLabel("Agree") || pressLabel("OK")) return;
+  // The name, when a shown field asks for one: focus it, type, then save.
+  for (InputField* field : world().FindObjectsOfType<InputField>()) {
+    if (!field->IsActiveAndEnabled() || !field->interactable || !field->text().empty()) continue;
+    if (!field->isFocused()) {
+      press(&field->gameObject(), "name field");
+    } else {
+      InputSystem::Of(world()).TypeText(menuName);
+      Report("menu: typed " + menuName);
+      menuPause_ = menuPauseFrames;
+    }
+    return;
+  }
+  for (const std::string& label : {std::string("Save"), menuCharacter, std::string("Jungle"), std::string("Quests"), std::string("Play"),
+                                   std::to_string(menuLevel)})
+    if (pressLabel(label)) return;
 }
 
 GameObject* AutoplayBot::NearestCountedEnemy(QuestManager& quest, const Vec3& from) const {

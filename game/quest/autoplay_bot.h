@@ -4,8 +4,10 @@
 // pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts
 // (then, for other objectives, the nearest target to wreck, checkpoint, friend, netted dolphin or
 // fish to eat), and presses "Next" on the success screen. A cut scene before a quest is skipped
-// with its Skip button. Each event is reported through
-// `onEvent`.
+// with its Skip button, the first-run tutorial with its own. With `fromMenu` it first walks the
+// main menu's screens to the quest as a new player would, by the buttons' labels (consent, language,
+// its name typed, a character, the jungle, the shop's "Play", the level's button), so it keeps
+// finding its way when the panels change. Each event is reported through `onEvent`.
 
 #include <functional>
 #include <string>
@@ -42,6 +44,17 @@ class AutoplayBot : public Component, public InputFeeder {
   /// lining up (something blocks the way, often the target's own body) and bites straight ahead.
   float stuckSeconds = 0.75f;
 
+  /// Walk the menus to the quest first (from the main menu or a level grid).
+  bool fromMenu = false;
+  /// The level whose button the walk presses in the level grid.
+  int32_t menuLevel = 1;
+  /// The name the walk types when the menu asks for one.
+  std::string menuName = "Autoplay";
+  /// The label of the character card the walk picks.
+  std::string menuCharacter = "Shark";
+  /// Frames the walk lets pass after a press before it looks again, as a person reads the screen.
+  int32_t menuPauseFrames = 12;
+
   /// Receives one line per event (briefing, start, kill, success, failure, coins).
   std::function<void(const std::string&)> onEvent;
 
@@ -64,6 +77,8 @@ class AutoplayBot : public Component, public InputFeeder {
   void ReportProgress(const char* what, int32_t now, int32_t of, int32_t& seen);
   /// Presses the pointer on the centre of a shown UI object this frame, releases it on the next.
   bool PressButton(GameObject* button);
+  /// One step of the walk through the menus: presses what the screen shows next.
+  void WalkMenus();
   void Hunt(QuestManager& quest);
   GameObject* NearestCountedEnemy(QuestManager& quest, const Vec3& from) const;
   /// The nearest open objective other than a kill, and what to do with it.
@@ -89,6 +104,8 @@ class AutoplayBot : public Component, public InputFeeder {
   float vertical_ = 0, horizontal_ = 0;
   bool rise_ = false, dive_ = false, bite_ = false;
   bool feeding_ = false;
+  int32_t menuPause_ = 0;
+  bool tutorialSkipped_ = false;
 };
 
 }  // namespace tf::game

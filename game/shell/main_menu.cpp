@@ -112,15 +112,49 @@ void MainMenu::Start() {
     SetShown(languagePnl, true);
     settings.Set(keys::Lang, 1);
   }
+  // A first run asks for the name before anything else on the menu; the consent and the language
+  // panel, drawn above it, come first.
+  if (settings.Get(keys::Started) == 0 && name.empty()) {
+    ChangeName();
+    // Presses on the panels above would take the focus away again; it comes when they are gone.
+    if (InputField* field = PlayerName.Get()) field->DeactivateInputField();
+    focusNameWhenUncovered_ = true;
+  }
+}
+
+bool MainMenu::Typing() const {
+  const InputField* field = PlayerName.Get();
+  return field && field->isFocused();
 }
 
 void MainMenu::Update() {
-  if (touch::TouchInput::GetKeyUp(world(), Key::Escape)) ExitWindow();
+  if (focusNameWhenUncovered_ && Settings::Of(world()).Get(keys::Policy) != 1 && !IsShown(languagePnl)) {
+    focusNameWhenUncovered_ = false;
+    if (InputField* field = PlayerName.Get(); field && IsShown(NamePnl)) field->ActivateInputField();
+  }
+  // The field ends its editing on the key's press, which may come before or after this update, so
+  // the press counts as typing when the field had the focus at the end of the last frame too.
+  if (touch::TouchInput::GetKeyDown(world(), Key::Escape)) escapeEndsTyping_ = typingAtFrameEnd_ || Typing();
+  if (!touch::TouchInput::GetKeyUp(world(), Key::Escape)) return;
+  if (escapeEndsTyping_) {
+    escapeEndsTyping_ = false;
+    return;
+  }
+  // The consent has its own way out, and the shop panel hides the menu and its question.
+  if (Settings::Of(world()).Get(keys::Policy) == 1) return;
+  if (const gameStartPoint* panels = start.Get(); panels && !IsShown(panels->MainMenu)) return;
+  if (IsShown(Exit)) ExitNo();
+  else ExitWindow();
 }
 
+void MainMenu::LateUpdate() { typingAtFrameEnd_ = Typing(); }
+
 void MainMenu::ExitWindow() {
+  // The question stands alone: the pickers and the name panel would show around its edges.
+  for (ObjectRef* panel : {&MainPanel, &ChoosePlayerPnl, &chooseGame, &NamePnl, &Rate, &getBonusPnl})
+    SetShown(*panel, false);
+  if (InputField* field = PlayerName.Get()) field->DeactivateInputField();
   SetShown(Exit, true);
-  SetShown(MainPanel, false);
 }
 
 void MainMenu::ExitNo() {
@@ -165,7 +199,15 @@ void MainMenu::ExitPnl() {
 
 void MainMenu::PlayInCity(int32_t Go) {
   const bool city = Go != 0;
-  Settings::Of(world()).Set(keys::Scene, city ? 1 : 0);
+  Settings settings = Settings::Of(world());
+  settings.Set(keys::Scene, city ? 1 : 0);
+  // The first dive into the jungle passes the shop, to dress the creature; its play button leads
+  // on to the level grid.
+  if (!city && settings.Get(keys::Started) == 0) {
+    settings.Set(keys::Started, 1);
+    OpenShop();
+    return;
+  }
   world().LoadScene(city ? scenes::CityLevelSelection : scenes::JungleLevelSelection);
 }
 
@@ -178,6 +220,8 @@ void MainMenu::playDemo() {
 }
 
 void MainMenu::ChangeName() {
+  // The main panel reaches out past the name panel's edges; it comes back when the name is saved.
+  SetShown(MainPanel, false);
   SetShown(NamePnl, true);
   if (InputField* field = PlayerName.Get()) {
     field->SetText(Settings::Of(world()).Get(keys::PlayerName));
@@ -198,11 +242,9 @@ void MainMenu::SaveName() {
   SetText(PlayerNameOnMenu, name);
   field->DeactivateInputField();
   SetShown(NamePnl, false);
-  // The very first name leads straight into the shop; later ones only close the panel.
-  if (settings.Get(keys::Started) == 0) {
-    settings.Set(keys::Started, 1);
-    OpenShop();
-  }
+  // A first run goes on to the character picker; later names only close the panel.
+  if (settings.Get(keys::Started) == 0) play();
+  else SetShown(MainPanel, true);
 }
 
 void MainMenu::GoToLevelSelection() { world().LoadScene(scenes::LevelSelection); }

@@ -3,8 +3,9 @@
 // sound, exit, and the coin balance), the switch between the menu and the shop panel
 // (`gameStartPoint`) and the privacy consent (`privacy`); the shop panel itself is
 // `inappurchase` (game/shop). What must survive a visit lives in the settings store: the
-// language panel, the first name entry and the consent are each shown once ("Lang", "Started",
-// "Policy").
+// language panel and the consent are each shown once ("Lang", "Policy"), and the first run walks
+// from the consent and the language to the name, the character, the world and, for the jungle,
+// the shop before the level grid; "Started" is set at that last step.
 
 #include <cstdint>
 #include <vector>
@@ -68,8 +69,11 @@ class MainMenu : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  /// The device's back key (Escape on a keyboard) asks whether to leave.
+  /// The device's back key (Escape on a keyboard) asks whether to leave, or answers "stay" when
+  /// that question shows; an Escape that began while the name was being typed only ends the typing.
   void Update() override;
+  /// Notes whether the name field kept the focus through the frame, for the next Escape.
+  void LateUpdate() override;
 
   void play();
   void ExitWindow();
@@ -104,8 +108,12 @@ class MainMenu : public Component {
   void ShowCoins();
   void ShowVolume();
   void OpenShop();
+  bool Typing() const;
 
   RewardedVideoEvent::Id rewardSubscription_ = 0;
+  bool focusNameWhenUncovered_ = false;  // a first run's name field takes the focus once nothing covers it
+  bool typingAtFrameEnd_ = false;  // the name field had the focus when the last frame ended
+  bool escapeEndsTyping_ = false;  // the Escape being held went down while the name was typed
   bool videoRequested_ = false;
   bool registered_ = false;  // this menu is the world's `instance`
 };

@@ -123,16 +123,16 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(both.code.value_or(0), 0) << gameOption;
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
   }
-  // A replay's input comes from its file, never also from the bot.
-  const Parsed replayAndBot = Parse({"--replay", "run.jsonl", "--autoplay"});
-  EXPECT_NE(replayAndBot.code.value_or(0), 0);
-  EXPECT_NE(replayAndBot.err.find("excludes"), std::string::npos) << replayAndBot.err;
+  // The walk through the menus is the bot's.
+  const Parsed menuWithoutBot = Parse({"--from-menu"});
+  EXPECT_NE(menuWithoutBot.code.value_or(0), 0);
+  EXPECT_NE(menuWithoutBot.err.find("requires --autoplay"), std::string::npos) << menuWithoutBot.err;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
-  for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S",
+  for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S", "--from-menu",
                              "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
@@ -165,6 +165,9 @@ TEST(CommandLine, AcceptedValuesAreStored) {
       {{"--record", "r.jsonl", "--replay", "p.jsonl", "--dump-ui", "ui.json"},
        [](const Options& o) { return o.record == "r.jsonl" && o.replay == "p.jsonl" && o.dumpUi == "ui.json"; }},
       {{"--free-mode"}, [](const Options& o) { return o.freeMode && !o.autoplay; }},
+      // The bot plays on after a script's input.
+      {{"--replay", "p.jsonl", "--autoplay"}, [](const Options& o) { return o.autoplay && o.replay == "p.jsonl"; }},
+      {{"--autoplay", "--from-menu"}, [](const Options& o) { return o.autoplay && o.fromMenu; }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };

@@ -187,6 +187,10 @@ def picture_card(name, r, inner, children=()):
         obj("Shadow", [rect(pos=(0, -inner * 0.33), size=(inner * 0.9, inner * 0.23)), image("ui/shadow", "#0d2f4d66")]),
         *children])
 
+# The character and world pickers sit below the title and its tagline, above the sound button.
+def picker_rect():
+    return rect(pos=(0, -30), size=(980, 460))
+
 def character_picker():
     cards = [obj(f"Character{i + 1}", [rect(pos=(-300 + 300 * i, 10), size=(260, 300)), image("ui/rounded", "#134469"),
                                       {"type": "Button", "onClick": calls((MM, f"ChoosePlayer{i + 1}"))}], [
@@ -195,7 +199,7 @@ def character_picker():
         label("Name", name, rect((0.5, 0), pivot=(0.5, 0), pos=(0, 16), size=(240, 44)), size=30, bold=True)])
         for i, (name, template, fallback) in enumerate(characters())]
     p = f"{MENU}/ChoosePlayerPnl"
-    return panel("ChoosePlayerPnl", rect(size=(980, 520)), [
+    return panel("ChoosePlayerPnl", picker_rect(), [
         label("Title", "Choose your creature", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
               bold=True, color="#ffd34d"),
         *cards,
@@ -204,7 +208,7 @@ def character_picker():
 
 def world_picker():
     p = f"{MENU}/ChooseGame"
-    return panel("ChooseGame", rect(size=(980, 520)), [
+    return panel("ChooseGame", picker_rect(), [
         label("Title", "Choose a world", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(900, 60)), size=40,
               bold=True, color="#ffd34d"),
         # The picked character's picture stands on the same card as in the picker; pressing it

@@ -13,10 +13,10 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
 #include "engine/platform/settings_store.h"
+#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
-#include "engine/pointer_routing/pointer_routing.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -64,10 +64,12 @@ class MenuScene : public tf::test::WorldFixture {
     scenes_.reset();
   }
 
-  /// Opens the main menu as a returning player (consent given, language panel seen).
+  /// Opens the main menu as a returning player (consent given, language panel seen, first run
+  /// walked).
   void OpenAsReturningPlayer() {
     Settings::Of(world()).Set(keys::Policy, 2);
     Settings::Of(world()).Set(keys::Lang, 1);
+    Settings::Of(world()).Set(keys::Started, 1);
     Open();
   }
   void Open() {
@@ -142,27 +144,55 @@ TEST_F(MenuScene, TheFirstStartShowsTheLanguagePanelOnceAndThePrivacyPanelUntilA
   EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 0) << "no name saved yet";
 }
 
-TEST_F(MenuScene, TheFirstNameSavedOpensTheShopAndLaterOnesOnlyCloseTheNamePanel) {
+TEST_F(MenuScene, TheFirstRunWalksFromTheNameToTheCharacterTheJungleAndTheShop) {
   const std::string menu = kMenu;
-  OpenAsReturningPlayer();
-  EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Set your name");
-  Press(menu + "/NameButton");
+  Open();
+  // The consent covers everything, the language panel covers the name panel beneath it.
+  EXPECT_TRUE(Shown("Canvas/PrivacyPanel"));
+  EXPECT_TRUE(Shown(menu + "/LanguagePanel"));
   ASSERT_TRUE(Shown(menu + "/NamePnl"));
+  EXPECT_FALSE(Shown(menu + "/MainPanel")) << "its buttons would show around the name panel";
+  Press("Canvas/PrivacyPanel/Panel/Agree");
+  Press(menu + "/LanguagePanel/Ok");
+  ASSERT_TRUE(At(menu + "/NamePnl/Field")->GetComponent<InputField>()->isFocused()) << "ready for typing";
   Type("Zo\xC3\xAB");  // Zoë
   Press(menu + "/NamePnl/Save");
   EXPECT_EQ(Settings::Of(world()).Get(keys::PlayerName), "Zo\xC3\xAB");
-  EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 1);
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 0) << "set once the world is chosen";
   EXPECT_FALSE(Shown(menu + "/NamePnl"));
-  EXPECT_TRUE(Shown("Canvas/Shop")) << "the first name leads into the shop";
+  EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Zo\xC3\xAB");
+  ASSERT_TRUE(Shown(menu + "/ChoosePlayerPnl")) << "the first name leads on to the characters";
+  EXPECT_FALSE(Shown(menu + "/MainPanel"));
+  Press(menu + "/ChoosePlayerPnl/Character2");
+  Press(menu + "/ChooseGame/Jungle");
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Started), 1);
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Scene), 0);
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Player), 1);
+  EXPECT_TRUE(Shown("Canvas/Shop")) << "the first dive passes the shop";
   EXPECT_FALSE(Shown(menu));
   EXPECT_EQ(TextAt("Canvas/Shop/TopBar/PlayerNameInApp"), "Zo\xC3\xAB");
+  Press("Canvas/Shop/Bottom/Play");
+  Press("Canvas/Shop/ChooseGamePnl/Quests");
+  StepUntilScene("LevelSelection");
 
-  Press("Canvas/Shop/TopBar/Back");  // the shop's way home reloads the menu
-  StepUntilScene("MainMenu");
-  Step();
-  ASSERT_TRUE(Shown(menu));
+  // The walk is made once: the next visit starts at the menu, and the jungle goes to its grid.
+  Open();
+  EXPECT_FALSE(Shown(menu + "/NamePnl"));
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+  Press(menu + "/MainPanel/Play");
+  Press(menu + "/ChoosePlayerPnl/Character1");
+  Press(menu + "/ChooseGame/Jungle");
+  StepUntilScene("JungleLevelSelection");
+}
+
+TEST_F(MenuScene, ALaterNameOnlyClosesTheNamePanel) {
+  const std::string menu = kMenu;
+  Settings::Of(world()).Set(keys::PlayerName, "Zo\xC3\xAB");
+  OpenAsReturningPlayer();
   EXPECT_EQ(TextAt(menu + "/NameButton/PlayerName"), "Zo\xC3\xAB");
   Press(menu + "/NameButton");
+  ASSERT_TRUE(Shown(menu + "/NamePnl"));
+  EXPECT_FALSE(Shown(menu + "/MainPanel"));
   EXPECT_EQ(At(menu + "/NamePnl/Field")->GetComponent<InputField>()->text(), "Zo\xC3\xAB") << "the stored name to edit";
   TapKey(Key::Backspace);
   Type("e");
@@ -171,6 +201,7 @@ TEST_F(MenuScene, TheFirstNameSavedOpensTheShopAndLaterOnesOnlyCloseTheNamePanel
   EXPECT_FALSE(Shown(menu + "/NamePnl"));
   EXPECT_FALSE(Shown("Canvas/Shop")) << "a later name only closes the panel";
   EXPECT_TRUE(Shown(menu + "/MainPanel"));
+  EXPECT_FALSE(Shown(menu + "/ChoosePlayerPnl"));
 }
 
 TEST_F(MenuScene, EachWayOutLoadsItsSceneAndStoresItsKeys) {
@@ -325,8 +356,67 @@ TEST_F(MenuScene, LeavingAsksTwiceAndThenEndsTheRun) {
 
   TapKey(Key::Escape);  // the device's back key
   EXPECT_TRUE(Shown(menu + "/Exit"));
+  TapKey(Key::Escape);
+  EXPECT_FALSE(Shown(menu + "/Exit")) << "a second back answers \"stay\"";
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+
+  // Asked from the character picker, the question stands alone; staying returns to the menu.
+  Press(menu + "/MainPanel/Play");
+  TapKey(Key::Escape);
+  EXPECT_TRUE(Shown(menu + "/Exit"));
+  EXPECT_FALSE(Shown(menu + "/ChoosePlayerPnl"));
+  Press(menu + "/Exit/No");
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
+
+  TapKey(Key::Escape);
   Press(menu + "/Exit/Yes");
   EXPECT_TRUE(platform::QuitRequested(world()));
+}
+
+TEST_F(MenuScene, EscapeWhileTypingTheNameOnlyEndsTheTyping) {
+  const std::string menu = kMenu;
+  OpenAsReturningPlayer();
+  Press(menu + "/NameButton");
+  InputField* field = At(menu + "/NamePnl/Field")->GetComponent<InputField>();
+  ASSERT_TRUE(field->isFocused());
+  Type("Finn");
+  // The key held for a few frames, as a person presses it.
+  InputSystem& input = InputSystem::Of(world());
+  input.PressKey(Key::Escape);
+  Step(3);
+  input.ReleaseKey(Key::Escape);
+  Step();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(Shown(menu + "/Exit")) << "the typing ends, nothing else";
+  EXPECT_TRUE(Shown(menu + "/NamePnl"));
+  EXPECT_EQ(field->text(), "Finn");
+  Press(menu + "/NamePnl/Field");
+  ASSERT_TRUE(field->isFocused());
+  TapKey(Key::Escape);
+  EXPECT_FALSE(Shown(menu + "/Exit"));
+
+  // Once the typing has ended, the next Escape asks to leave; the panel goes while it asks.
+  TapKey(Key::Escape);
+  EXPECT_TRUE(Shown(menu + "/Exit"));
+  EXPECT_FALSE(Shown(menu + "/NamePnl"));
+}
+
+TEST_F(MenuScene, EscapeAsksNothingWhileTheConsentOrTheShopShows) {
+  const std::string menu = kMenu;
+  Open();
+  TapKey(Key::Escape);
+  EXPECT_FALSE(Shown(menu + "/Exit")) << "the consent has its own way out";
+  EXPECT_FALSE(platform::QuitRequested(world()));
+
+  OpenAsReturningPlayer();
+  Press(menu + "/MainPanel/Play");
+  Press(menu + "/ChoosePlayerPnl/Character1");
+  Press(menu + "/ChooseGame/SelectGameBtn");
+  ASSERT_TRUE(Shown("Canvas/Shop"));
+  TapKey(Key::Escape);
+  Press("Canvas/Shop/TopBar/Back");
+  EXPECT_FALSE(Shown(menu + "/Exit")) << "no question waiting behind the shop";
+  EXPECT_TRUE(Shown(menu + "/ChooseGame"));
 }
 
 TEST_F(MenuScene, TheLinksOpenTheStorePagesAndThePolicyFromTheSettings) {
@@ -337,6 +427,7 @@ TEST_F(MenuScene, TheLinksOpenTheStorePagesAndThePolicyFromTheSettings) {
   });
   Settings::Of(world()).Set(keys::StoreHost, "https://play.example.org/");
   Settings::Of(world()).Set(keys::DeveloperId, "Tide & Fang");
+  Settings::Of(world()).Set(keys::PlayerName, "Finn");  // named before: no name panel over the main panel
   Open();
   Press("Canvas/PrivacyPanel/Panel/Policy");
   Press("Canvas/PrivacyPanel/Panel/Agree");
