@@ -206,7 +206,7 @@ void AutoplayBot::WalkMenus() {
     }
     return;
   }
-  for (const std::string& label : {std::string("Save"), menuCharacter, std::string("Jungle"), std::string("Quests"), std::string("Play"),
+  for (const std::string& label : {std::string("Save"), std::string("Quests"), std::string("Play"), menuCharacter, std::string("Jungle"),
                                    std::to_string(menuLevel)})
     if (pressLabel(label)) return;
 }

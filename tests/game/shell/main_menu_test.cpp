@@ -414,9 +414,11 @@ TEST_F(MenuScene, EscapeAsksNothingWhileTheConsentOrTheShopShows) {
   Press(menu + "/ChooseGame/SelectGameBtn");
   ASSERT_TRUE(Shown("Canvas/Shop"));
   TapKey(Key::Escape);
-  Press("Canvas/Shop/TopBar/Back");
+  Press("Canvas/Shop/TopBar/Back");  // home: the menu opens again
+  StepUntilScene("MainMenu");
+  Step();
+  EXPECT_TRUE(Shown(menu + "/MainPanel"));
   EXPECT_FALSE(Shown(menu + "/Exit")) << "no question waiting behind the shop";
-  EXPECT_TRUE(Shown(menu + "/ChooseGame"));
 }
 
 TEST_F(MenuScene, TheLinksOpenTheStorePagesAndThePolicyFromTheSettings) {

@@ -40,6 +40,7 @@ class ShopScenes : public tf::test::WorldFixture {
     InstallPointerRouting(world());
     Settings::Of(world()).Set(keys::Policy, 2);
     Settings::Of(world()).Set(keys::Lang, 1);
+    Settings::Of(world()).Set(keys::Started, 1);  // a returning player: the first-run walk is done
   }
   ~ShopScenes() override {
     world_.reset();
