@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
+#include "game/ads/video_offer.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/latest_instance.h"
@@ -25,7 +26,6 @@ TF_REGISTER_COMPONENT(inappurchase);
 namespace {
 constexpr std::string_view kPlatformMove = "Move";
 constexpr std::string_view kOwnedTag = "Owned";
-constexpr std::string_view kVideoUnavailable = "Video unavailable";
 
 /// The entry `index` of `list`, or `fallback` outside it (the scene sizes the lists; a button
 /// pointing past one is a scene error and must not read past the end).
@@ -324,7 +324,7 @@ void inappurchase::buy() {
 
 // --- Videos --------------------------------------------------------------------------------------
 
-bool inappurchase::VideosAvailable() const { return world().FindObjectOfType<AdMediation>() != nullptr; }
+bool inappurchase::VideosAvailable() const { return VideoOffer::VideosAvailable(world()); }
 
 void inappurchase::ShowVideoButtons() {
   if (VideosAvailable()) return;

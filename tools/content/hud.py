@@ -1,7 +1,7 @@
 """The gameplay HUD and the quest controller that drives it."""
 from .output import read_hand_written
 from .common import obj
-from .ui import PAD, STRETCH, badge, button, dialog, image, label, panel, rect
+from .ui import video_offer, PAD, STRETCH, badge, button, dialog, image, label, panel, rect
 
 QM = "Quest Controller"
 # The touch controls are drawn by hand in templates/hud_controls.json; what they call lives in
@@ -66,8 +66,8 @@ def revive_panel():
         label("Balance", "", rect(pos=(0, -40), size=(640, 40)), size=22, color="#ffd34d"),
         button("CoinsButton", f"{REVIVE_COST} coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-255, 28), size=(160, 70)), QM,
                "RevivePlayer", color="#3aa86b", size=22, arg=1),
-        button("VideoButton", "Watch a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-85, 28), size=(160, 70)), QM,
-               "WatchVideoForReviveAndReward", color="#f2a23a", size=20, arg=1),
+        video_offer(button("VideoButton", "Watch a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-85, 28), size=(160, 70)), QM,
+               "WatchVideoForReviveAndReward", color="#f2a23a", size=20, arg=1)),
         button("ShopButton", "Shop", rect((0.5, 0), pivot=(0.5, 0), pos=(85, 28), size=(160, 70)), QM, "GoToShop",
                color="#7b4fc9", size=22),
         button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(255, 28), size=(160, 70)), QM, "QuestFail",
@@ -94,8 +94,8 @@ def shop_canvas():
     body = "Skins, hats and glasses are chosen in the main menu's shop before a quest. Here: coins for a revive."
     shelf = dialog("ShopPanel", "Shop", "Body", body, [
         label("Balance", "0", rect(pos=(0, -40), size=(640, 44)), size=30, bold=True, color="#ffd34d"),
-        button("VideoButton", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-140, 28), size=(260, 70)),
-               path, "WatchVideoForCoins", color="#f2a23a", size=22),
+        video_offer(button("VideoButton", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-140, 28), size=(260, 70)),
+               path, "WatchVideoForCoins", color="#f2a23a", size=22)),
         button("CloseButton", "Close", rect((0.5, 0), pivot=(0.5, 0), pos=(140, 28), size=(240, 70)), QM, "CloseShop",
                color="#3aa86b")], active=True)
     shelf["components"].append({"type": "ShopOverQuest", "balanceText": f"{path}/Balance", "videoButton": f"{path}/VideoButton"})
@@ -166,8 +166,8 @@ def hud():
         dialog("InstructionPanel", "Mission", "Briefing", "", [
             button("StartButton", "Start", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "StartGame")]),
         dialog("SuccessPanel", "Mission complete!", "Score", "0", [
-            button("DoubleButton", "Double coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
-                   "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=2),
+            video_offer(button("DoubleButton", "Double coins", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
+                   "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=2)),
             disabled(button("NextButton", "Next", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "NextQuest",
                             color="#3aa86b"))]),
         dialog("QuestEndPanel", "Every mission complete!", "Score", "0", [
@@ -178,8 +178,8 @@ def hud():
             button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "RetryQuest")]),
         revive_panel(),
         dialog("ResetTimePanel", "Out of time", "Offer", "Take extra time to finish the mission?", [
-            button("VideoButton", "60 s for a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
-                   "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=3),
+            video_offer(button("VideoButton", "60 s for a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
+                   "WatchVideoForReviveAndReward", color="#f2a23a", size=24, arg=3)),
             button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "QuestFail",
                    color="#b5483a")]),
         # Resume and Next wait for their screen to open (the quest controller's waitForAnimation).

@@ -3,7 +3,7 @@ and the loading relay."""
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
-from .ui import STRETCH, button, camera, dialog, image, label, panel, rect
+from .ui import video_offer, STRETCH, button, camera, dialog, image, label, panel, rect
 
 TOTAL_LEVELS = 23      # the jungle's quests (tools/content/quests.py holds one per level)
 CITY_PREVIEW = 12      # locked buttons the city grid shows until its levels exist
@@ -166,8 +166,8 @@ def coin_badge():
             obj("Shine", [rect(size=(18, 18)), image("ui/icon/star", "#f2a23a")])]),
         label("ScoreText", "0", rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(62, 0), size=(130, 0)), size=30, bold=True,
               color="#ffd34d", align="MiddleLeft"),
-        btn("VideoCoins", "+1000", rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(120, 48)),
-            calls((MM, "WatchVideoForCoins")), color=GREEN, size=24)])
+        video_offer(btn("VideoCoins", "+1000", rect((1, 0.5), pivot=(1, 0.5), pos=(-8, 0), size=(120, 48)),
+            calls((MM, "WatchVideoForCoins")), color=GREEN, size=24))])
 
 def name_button():
     return btn("NameButton", "", rect((0, 1), pivot=(0, 1), pos=(24, -24), size=(300, 64)), calls((MM, "ChangeName")),
@@ -256,8 +256,8 @@ def menu_dialogs():
             btn("No", "Stay", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((MM, "ExitNo")),
                 color=GREEN)]),
         dialog("BonusPanel", "Daily bonus", "Body", "Watch a short video for 1000 coins, then dress your creature in the shop.", [
-            btn("Yes", "Watch", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)),
-                calls((MM, "WatchVideoForCoins"), (MM, "YesToBonus")), color=GREEN),
+            video_offer(btn("Yes", "Watch", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)),
+                calls((MM, "WatchVideoForCoins"), (MM, "YesToBonus")), color=GREEN)),
             btn("No", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((MM, "NoToBonus")),
                 color=BLUE),
             obj("Close", [rect((1, 1), pivot=(0.5, 0.5), pos=(-10, -10), size=(56, 56)), image("ui/circle", RED),

@@ -20,6 +20,10 @@ def button(name, caption, r, target, message, color="#f2a23a", size=28, arg=None
     if arg is not None: call["argument"] = arg
     return obj(name, [r, image("ui/rounded", color), {"type": "Button", "onClick": [call]}],
                [label("Label", caption, rect(**STRETCH), size=size, bold=True, color="#ffffff")])
+def video_offer(o):
+    """A button asking for a rewarded video: it says so and takes no presses while no video can come."""
+    o["components"].append({"type": "VideoOffer"})
+    return o
 def panel(name, r, children, color="#0d2f4dee", active=True):
     return obj(name, [r, image("ui/rounded", color)], children, active=active)
 def camera(bg):

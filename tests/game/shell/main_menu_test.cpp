@@ -310,10 +310,20 @@ TEST_F(MenuScene, ThePickersPicturesAreDrawnFromTheCreaturesOwnTemplates) {
   EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
 }
 
-TEST_F(MenuScene, AVideoPaysTheMenuOnlyWhenTheMenuAskedForItAndOnlyOnce) {
+TEST_F(MenuScene, WithoutAnAdControllerTheVideoButtonSaysSoAndTakesNoPress) {
   const std::string menu = kMenu;
   OpenAsReturningPlayer();
-  RecordingAds* ads = Make("Ads")->AddComponent<RecordingAds>();
+  EXPECT_FALSE(At(menu + "/Coins/VideoCoins")->GetComponent<Button>()->interactable);
+  EXPECT_EQ(TextAt(menu + "/Coins/VideoCoins/Label"), "Video unavailable");
+}
+
+TEST_F(MenuScene, AVideoPaysTheMenuOnlyWhenTheMenuAskedForItAndOnlyOnce) {
+  const std::string menu = kMenu;
+  // The mediation controller lives across scenes, so it is there when the menu opens.
+  GameObject* controller = world().CreateObject("Ads");
+  world().DontDestroyOnLoad(controller);
+  RecordingAds* ads = controller->AddComponent<RecordingAds>();
+  OpenAsReturningPlayer();
   RewardedVideoEvent& videos = RewardedVideoEvent::Of(world());
 
   videos.Raise();  // another screen's video
