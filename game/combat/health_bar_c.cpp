@@ -134,7 +134,8 @@ void HealthBarC::OnGUI() {
   mend = Put(mend, mcap, s->maxMana);
   gui.Label({mpBarPosition.x, mpBarPosition.y, hptext, bar}, std::string_view(mb, mend - mb), hpTextStyle);
 
-  if (!levelCaption.empty())
+  // The caption names the level figure, so it goes where the figure goes (hidden in a quest).
+  if (showLevel && !levelCaption.empty())
     gui.Label({levelPosition.x, levelPosition.y - kCaptionHeight, kLevelLabelSize, kCaptionHeight}, levelCaption,
               captionStyle);
   const float captionX = hpBarPosition.x - kCaptionGap - kCaptionWidth;

@@ -274,6 +274,12 @@ TEST_F(StatusOverlayTest, CaptionsSayWhatTheFiguresAreAndEmptyOnesAreLeftOut) {
       << "left of the health bar";
   EXPECT_FALSE(DrewLabel({24, 86 - HealthBarC::kCaptionHeight, 50, HealthBarC::kCaptionHeight}, "LV", levelStyle));
   EXPECT_TRUE(DrewLabel({152, 48, 160, 19}, "50/100", figureStyle)) << "the figure itself is unchanged";
+
+  bar->showLevel = false;  // a quest: no level figure, so no caption naming it
+  Frame();
+  EXPECT_FALSE(DrewLabel({24, 86 - HealthBarC::kCaptionHeight, 50, HealthBarC::kCaptionHeight}, "LV", caption));
+  EXPECT_TRUE(DrewLabel({152 - HealthBarC::kCaptionGap - HealthBarC::kCaptionWidth, 48, HealthBarC::kCaptionWidth, 19}, "HP",
+                        caption));
 }
 
 TEST_F(StatusOverlayTest, AReferenceHeightGrowsTheOverlayWithTheWindowAndPutsTheScaleBack) {
