@@ -297,7 +297,8 @@ def shop_stage():
     characters = []
     for i, (name, template) in enumerate(shop_creatures()):
         model = next(c for c in template["children"] if c["name"] == "Model")
-        characters.append(obj(name, [], [model], active=i == 0, position=[0, 0.35, 0]))
+        # Larger than in the sea, standing on the disc, so the looks read at a glance.
+        characters.append(obj(name, [], [model], active=i == 0, position=[0, -0.3, 0], scale=[1.7, 1.7, 1.7]))
     return obj(STAGE, [spin(18)], [
         obj("Light", [{"type": "Light", "color": "#fff4dc", "intensity": 1.1}], rotation=[40, -30, 0]),
         # "Move" gives the platform one quick turn while the shop swaps a look.
