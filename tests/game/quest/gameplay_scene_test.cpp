@@ -22,6 +22,7 @@
 #include "game/creatures/enemy_ai.h"
 #include "game/world/snap_to_terrain.h"
 #include "tests/game/quest/quest_fixture.h"
+#include "tests/support/ui_clicks.h"
 
 namespace tf::game::test {
 namespace {
@@ -35,17 +36,7 @@ class GamePlayScene : public QuestFixture {
     Settings::Of(world()).Set(keys::CurrentLevel, 1);
   }
   /// Clicks a shown UI button through the pointer, as a player does.
-  void Click(const std::string& path) {
-    GameObject* button = FindAny(path);
-    ASSERT_NE(button, nullptr) << path;
-    ASSERT_TRUE(button->activeInHierarchy()) << path;
-    InputSystem& input = *world().GetSystem<InputSystem>();
-    input.SetPointer(button->GetComponent<UiRect>()->screenRect().center());
-    input.PressPointer();
-    Step(1);
-    input.ReleasePointer();
-    Step(1);
-  }
+  void Click(const std::string& path) { tf::test::ClickUi(*this, path); }
   /// Loads the scene, lets the briefing type out and presses its start.
   void StartFirstQuest() {
     ASSERT_TRUE(world().LoadSceneNow("GamePlay"));

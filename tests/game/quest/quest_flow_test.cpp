@@ -11,6 +11,7 @@
 #include "game/shell/level_manger.h"
 #include "game/shell/progress_file.h"
 #include "tests/game/quest/quest_fixture.h"
+#include "tests/support/ui_clicks.h"
 
 namespace tf::game::test {
 namespace {
@@ -23,20 +24,7 @@ class RealScenes : public QuestFixture {
   }
 
   /// Presses and releases the pointer on the centre of the UI object at `path`.
-  void Press(const std::string& path) {
-    GameObject* o = FindAny(path);
-    ASSERT_NE(o, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path;
-    UiRect* r = o->GetComponent<UiRect>();
-    ASSERT_NE(r, nullptr) << path;
-    const Vec2 centre(r->screenRect().x + r->screenRect().width * 0.5f, r->screenRect().y + r->screenRect().height * 0.5f);
-    InputSystem& input = *world().GetSystem<InputSystem>();
-    input.SetPointer(centre);
-    input.PressPointer();
-    Step(1);
-    input.ReleasePointer();
-    Step(1);
-  }
+  void Press(const std::string& path) { tf::test::ClickUi(*this, path); }
 
   void StepUntilScene(const std::string& name, int maxFrames = 10) {
     for (int i = 0; i < maxFrames && world().activeSceneName() != name; ++i) Step(1);

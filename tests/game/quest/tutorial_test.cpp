@@ -11,6 +11,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/quest/tutorial.h"
 #include "tests/game/quest/quest_fixture.h"
+#include "tests/support/ui_clicks.h"
 
 namespace tf::game::test {
 namespace {
@@ -32,17 +33,7 @@ class TutorialRun : public QuestFixture {
     tutorial = FindAny("HUD/TutorialPanel")->GetComponent<Tutorial>();
     ASSERT_NE(tutorial, nullptr);
   }
-  void Click(const std::string& path) {
-    GameObject* button = FindAny(path);
-    ASSERT_NE(button, nullptr) << path;
-    ASSERT_TRUE(button->activeInHierarchy()) << path;
-    InputSystem& input = *world().GetSystem<InputSystem>();
-    input.SetPointer(button->GetComponent<UiRect>()->screenRect().center());
-    input.PressPointer();
-    Step(1);
-    input.ReleasePointer();
-    Step(1);
-  }
+  void Click(const std::string& path) { tf::test::ClickUi(*this, path); }
   std::string StepText(size_t i) {
     return tutorial->ins[i].infoTxt ? tutorial->ins[i].infoTxt->GetComponent<Text>()->text : "<none>";
   }

@@ -32,6 +32,7 @@
 #include "packages/coinstore/coin_store.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/ui_clicks.h"
 
 namespace tf::game::test {
 
@@ -83,18 +84,7 @@ class MenuScene : public tf::test::WorldFixture {
     return o && o->activeInHierarchy();
   }
   /// Presses and releases the pointer on the centre of the UI object at `path`.
-  void Press(const std::string& path) {
-    GameObject* o = At(path);
-    ASSERT_NE(o, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path;
-    const Rect r = o->GetComponent<UiRect>()->screenRect();
-    InputSystem& input = InputSystem::Of(world());
-    input.SetPointer(r.center());
-    input.PressPointer();
-    Step();
-    input.ReleasePointer();
-    Step();
-  }
+  void Press(const std::string& path) { tf::test::ClickUi(*this, path); }
   void Type(const std::string& utf8) {
     InputSystem::Of(world()).TypeText(utf8);
     Step();

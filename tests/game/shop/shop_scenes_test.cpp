@@ -22,6 +22,7 @@
 #include "packages/coinstore/coin_store.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
+#include "tests/support/ui_clicks.h"
 
 namespace tf::game::test {
 namespace {
@@ -58,18 +59,7 @@ class ShopScenes : public tf::test::WorldFixture {
     GameObject* o = world().Find(path);
     return o && o->activeInHierarchy();
   }
-  void Press(const std::string& path) {
-    GameObject* o = world().Find(path);
-    ASSERT_NE(o, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path;
-    const Rect r = o->GetComponent<UiRect>()->screenRect();
-    InputSystem& input = InputSystem::Of(world());
-    input.SetPointer(r.center());
-    input.PressPointer();
-    Step();
-    input.ReleasePointer();
-    Step();
-  }
+  void Press(const std::string& path) { tf::test::ClickUi(*this, path); }
   std::string TextAt(const std::string& path) {
     GameObject* o = world().Find(path);
     Text* t = o ? o->GetComponent<Text>() : nullptr;
