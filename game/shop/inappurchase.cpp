@@ -82,7 +82,6 @@ void inappurchase::Describe(ClassBuilder<inappurchase>& b) {
       .Field("hatTags", &inappurchase::hatTags)
       .Field("glassesTags", &inappurchase::glassesTags)
       .Field("shortText", &inappurchase::shortText)
-      .Field("videoButtons", &inappurchase::videoButtons)
       .Field("p", &inappurchase::p)
       .Field("textureNo", &inappurchase::textureNo)
       .Field("HatNo", &inappurchase::HatNo)
@@ -120,7 +119,6 @@ void inappurchase::OnEnable() {
   if (rewardSubscription_ == 0)
     rewardSubscription_ = RewardedVideoEvent::Of(world()).Subscribe([this] { ifVideoWatched(); });
   SetShown(stage, true);
-  ShowVideoButtons();
 }
 
 void inappurchase::OnDisable() {
@@ -323,17 +321,6 @@ void inappurchase::buy() {
 }
 
 // --- Videos --------------------------------------------------------------------------------------
-
-bool inappurchase::VideosAvailable() const { return VideoOffer::VideosAvailable(world()); }
-
-void inappurchase::ShowVideoButtons() {
-  if (VideosAvailable()) return;
-  for (const Ref<Button>& button : videoButtons) {
-    if (!button) continue;
-    button->SetInteractable(false);
-    if (Text* caption = button->GetComponentInChildren<Text>(true)) caption->SetText(std::string(kVideoUnavailable));
-  }
-}
 
 void inappurchase::getCoins() { SetShown(watchVideoPanel, true); }
 

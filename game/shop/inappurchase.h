@@ -91,8 +91,6 @@ class inappurchase : public Component {
   std::vector<Ref<Text>> characterTags, skinTags, hatTags, glassesTags;
   /// What the video-offer panel says when the item in view costs more than the balance.
   Ref<Text> shortText;
-  /// The buttons that ask for a video; without an ad controller they say so and cannot be pressed.
-  std::vector<Ref<Button>> videoButtons;
 
   // Run-time state; starts from zero at each opening.
   int32_t p = 0;
@@ -141,8 +139,6 @@ class inappurchase : public Component {
 
   /// The price of the item Buy acts on now.
   int32_t PriceInView() const;
-  /// Whether a video can be asked for (an ad controller is in the world).
-  bool VideosAvailable() const;
 
  private:
   /// The swap routine: the skin (tex) or the character (!tex) changes after a short wait.
@@ -159,7 +155,6 @@ class inappurchase : public Component {
   void ShowBalance();
   void ShowPrice(const std::vector<int32_t>& prices, int32_t index);
   void ShowItemTags();
-  void ShowVideoButtons();
   void ShowFreeModeCount();
 
   RewardedVideoEvent::Id rewardSubscription_ = 0;

@@ -348,7 +348,6 @@ def shop_panel():
             ("Glasses", "Glasses", -292, "ChooseGlasses", _captions(creatures, "Glasses", "Glasses"))]:
         row, tags[key] = _item_row(key, title, y, message, captions)
         rows.append(row)
-    videos = [f"{SHOP}/VideoPanel/Watch", f"{SHOP}/ChooseGamePnl/Video"]
     shop = {"type": "inappurchase", "buyy": f"{SHOP}/Bottom/Buy", "playbtn": f"{SHOP}/Bottom/Play", "BuyPnl": f"{SHOP}/BuyPnl",
             "watchVideoPanel": f"{SHOP}/VideoPanel", "popUpMsg": f"{SHOP}/PopUp", "popUpText": f"{SHOP}/PopUp/Count",
             "ChooseGamePnl": f"{SHOP}/ChooseGamePnl", "PlatefomAnimator": f"{STAGE}/Platform",
@@ -356,7 +355,7 @@ def shop_panel():
             "nameInInApp": f"{SHOP}/TopBar/PlayerNameInApp",
             "playerData": [_player_setting(i, n, t) for i, (n, t) in enumerate(creatures)],
             "stage": STAGE, "characterTags": tags["Characters"], "skinTags": tags["Skins"], "hatTags": tags["Hats"],
-            "glassesTags": tags["Glasses"], "shortText": f"{SHOP}/VideoPanel/Body", "videoButtons": videos}
+            "glassesTags": tags["Glasses"], "shortText": f"{SHOP}/VideoPanel/Body"}
     bottom = obj("Bottom", [rect((0, 0), pivot=(0, 0), pos=(24, 24), size=(740, 84)), image("ui/rounded", "#0d2f4dcc")], [
         label("PriceCaption", "Price", rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(80, 40)), size=22, color="#bfe3f7",
               align="MiddleLeft"),
@@ -389,8 +388,8 @@ def shop_panel():
             btn("Later", "Later", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), calls((SHOP, "BuyLater")),
                 color=BLUE)]),
         dialog("VideoPanel", "Not enough coins", "Body", "Watch a video for 1000 coins.", [
-            btn("Watch", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-150, 28), size=(280, 70)),
-                calls((SHOP, "watchVideo", 1)), color=GREEN, size=22),
+            video_offer(btn("Watch", "Watch a video: +1000", rect((0.5, 0), pivot=(0.5, 0), pos=(-150, 28), size=(280, 70)),
+                calls((SHOP, "watchVideo", 1)), color=GREEN, size=22)),
             btn("No", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(150, 28), size=(240, 70)), calls((SHOP, "NowatchVideo")),
                 color=BLUE)]),
         dialog("ChooseGamePnl", "Play", "Body", "The quests, or the free mode after five videos.", [
@@ -398,8 +397,8 @@ def shop_panel():
                 color=ORANGE),
             btn("FreeMode", "Free mode", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(220, 70)),
                 calls((SHOP, "GoToFreeMode", 1)), color=GREEN, size=26),
-            btn("Video", "Video: free mode", rect((0.5, 0), pivot=(0.5, 0), pos=(230, 28), size=(220, 70)),
-                calls((SHOP, "watchVideo", 2)), color="#7b4fc9", size=22),
+            video_offer(btn("Video", "Video: free mode", rect((0.5, 0), pivot=(0.5, 0), pos=(230, 28), size=(220, 70)),
+                calls((SHOP, "watchVideo", 2)), color="#7b4fc9", size=22)),
             switch_btn(f"{SHOP}/ChooseGamePnl/Back", "Back", rect((1, 1), pivot=(1, 1), pos=(-12, -12), size=(110, 50)),
                        hide=[f"{SHOP}/ChooseGamePnl"], size=22)], size=(760, 400)),
         panel("PopUp", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(560, 130)), [

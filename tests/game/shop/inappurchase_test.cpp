@@ -53,6 +53,10 @@ json TextObj(const std::string& name) { return Obj(name, json::array({{{"type", 
 json ButtonObj(const std::string& name) {
   return Obj(name, json::array({{{"type", "Button"}}}), json::array({TextObj("Label")}));
 }
+// A button asking for a video, as the generated shop makes it.
+json VideoButtonObj(const std::string& name) {
+  return Obj(name, json::array({{{"type", "Button"}}, {{"type", "VideoOffer"}}}), json::array({TextObj("Label")}));
+}
 
 // Character `c` ("A" or "B"): its model with body, costume, four hats and three glasses.
 json Character(const std::string& c, bool shown) {
@@ -100,7 +104,6 @@ std::string ShopScene() {
                      {"stage", "Stage"},
                      {"skinTags", json::array({"Shop/Tag0", "Shop/Tag1", "Shop/Tag2"})},
                      {"shortText", "Shop/VideoPanel/Body"},
-                     {"videoButtons", json::array({"Shop/VideoPanel/Watch"})},
                      {"playerData", json::array({Setting("A"), Setting("B")})}};
   const json platform = {{"type", "Animator"}, {"states", json::array({{{"name", "Idle"}}, {{"name", "Move"}}})}};
   const json scene = {
@@ -110,7 +113,7 @@ std::string ShopScene() {
                         false),
                     Obj("Shop", json::array({shop}),
                         json::array({ButtonObj("Buy"), ButtonObj("Play"), Obj("BuyPnl", json::array(), json::array(), false),
-                                     Obj("VideoPanel", json::array(), json::array({TextObj("Body"), ButtonObj("Watch")}), false),
+                                     Obj("VideoPanel", json::array(), json::array({TextObj("Body"), VideoButtonObj("Watch")}), false),
                                      Obj("PopUp", json::array(), json::array({TextObj("Count")}), false),
                                      Obj("ChooseGamePnl", json::array(), json::array(), false), TextObj("Score"),
                                      TextObj("Price"), TextObj("Name"), TextObj("Tag0"), TextObj("Tag1"), TextObj("Tag2")}))})}};
@@ -347,13 +350,13 @@ TEST_F(Shop, DuringTheSwapBuyStillActsOnTheItemBeforeTheChange) {
 TEST_F(Shop, TheCoinVideoPaysExactlyAThousandAndTheFreeModeVideoCountsOne) {
   inappurchase& s = Open(/*withAds=*/true);
   ShopTestAds* ads = world().FindObjectOfType<ShopTestAds>();
-  ASSERT_EQ(s.videoButtons.size(), 1u);
-  Button* watch = s.videoButtons[0].Get();
-  ASSERT_NE(watch, nullptr);
-  EXPECT_TRUE(watch->interactable) << "with an ad controller the video can be asked for";
   SetCoins(5);
   s.getCoins();
+  Step();
   EXPECT_TRUE(Shown("Shop/VideoPanel"));
+  Button* watch = world().Find("Shop/VideoPanel/Watch")->GetComponent<Button>();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->interactable) << "with an ad controller the video can be asked for";
   s.watchVideo(1);
   EXPECT_FALSE(Shown("Shop/VideoPanel"));
   EXPECT_EQ(ads->asked, std::vector<int32_t>{inappurchase::kRewardedSlot});
@@ -384,12 +387,12 @@ TEST_F(Shop, TheCoinVideoPaysExactlyAThousandAndTheFreeModeVideoCountsOne) {
 
 TEST_F(Shop, WithoutAnAdControllerTheVideoButtonsSaySoAndCannotBePressed) {
   inappurchase& s = Open();
-  ASSERT_EQ(s.videoButtons.size(), 1u);
-  Button* watch = s.videoButtons[0].Get();
+  s.getCoins();  // the video panel opens
+  Step();
+  Button* watch = world().Find("Shop/VideoPanel/Watch")->GetComponent<Button>();
   ASSERT_NE(watch, nullptr);
   EXPECT_FALSE(watch->interactable);
   EXPECT_EQ(watch->GetComponentInChildren<Text>(true)->text, "Video unavailable");
-  EXPECT_FALSE(s.VideosAvailable());
   s.watchVideo(1);  // a press that reached it anyway: nothing to ask, nothing granted
   EXPECT_TRUE(logs.Contains("shop: no ad mediation controller"));
   EXPECT_EQ(coins.GetFunds("coins"), 0);
