@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench/game/game_bench_world.h"
 #include "bench/support/allocation_counter.h"
 #include "engine/core/world.h"
 #include "engine/platform/settings_store.h"
@@ -27,21 +28,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_GamePlayFrame(benchmark::State& state) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tidefang-gameplay-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
   {
-    SettingsStore settings;
-    settings.Open(dir / "settings.db");
-    CoinStore coins;
-    coins.Open(dir / "coins.db");
-    World world(3);
-    world.time().SetFixedDeltaTime(kFrame);
-    world.SetService(&settings);
-    world.SetService(&coins);
-    SceneLoader loader(world, DefaultContentRoot());
-    world.SetSceneSource(&loader);
-    loader.LoadSceneList();
+    GameBenchWorld scene("gameplay-bench", kFrame);
+    World& world = scene.world();
     Settings::Of(world).Set(keys::Tutorial, 1);
     Settings::Of(world).Set(keys::CurrentLevel, 1);
     if (!world.LoadSceneNow("GamePlay")) {
@@ -62,8 +51,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["allocsPerFrame"] =
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
-  }  // the world goes before the services it uses
-  std::filesystem::remove_all(dir);
+  }
 }
 // 0: among the sharks; 1: alone.
 BENCHMARK(BM_GamePlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench/game/game_bench_world.h"
 #include "bench/support/allocation_counter.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -31,23 +32,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_MainMenuFrame(benchmark::State& state) {
   const bool firstRun = state.range(0) == 1;
   const bool sweeping = state.range(0) == 2;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tidefang-menu-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
   {
-    SettingsStore settings;
-    settings.Open(dir / "settings.db");
-    CoinStore coins;
-    coins.Open(dir / "coins.db");
-    DataFolder folder{dir};
-    World world(3);
-    world.time().SetFixedDeltaTime(kFrame);
-    world.SetService(&settings);
-    world.SetService(&coins);
-    world.SetService(&folder);
-    SceneLoader loader(world, DefaultContentRoot());
-    world.SetSceneSource(&loader);
-    loader.LoadSceneList();
+    GameBenchWorld scene("menu-bench", kFrame);
+    World& world = scene.world();
     InstallPointerRouting(world);
     InputSystem::Of(world).SetWindowSize(1280, 720);
     InputSystem::Of(world).SetPointer({640, 360});  // resting over the menu, as a mouse does
@@ -77,8 +64,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["vertices"] = static_cast<double>(ui.drawList().vertices().size());
     state.counters["batches"] = static_cast<double>(ui.drawList().batches().size());
-  }  // the world goes before the services it uses
-  std::filesystem::remove_all(dir);
+  }
 }
 // 0: a returning player's menu; 1: a first run's consent, language and name panels; 2: the
 // returning player's menu under a mouse sweeping over its buttons.

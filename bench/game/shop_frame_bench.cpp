@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/game/game_bench_world.h"
 #include "bench/support/allocation_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -128,21 +129,9 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare
 // The shop panel's own per-frame work without drawing: the balance, the turning stage and the
 // creatures' animation, the UI's layout.
 void BM_HeadlessShopFrame(benchmark::State& state) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tidefang-shop-headless-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
   {
-    SettingsStore settings;
-    settings.Open(dir / "settings.db");
-    CoinStore coins;
-    coins.Open(dir / "coins.db");
-    World world(3);
-    world.time().SetFixedDeltaTime(kFrame);
-    world.SetService(&settings);
-    world.SetService(&coins);
-    SceneLoader loader(world, DefaultContentRoot());
-    world.SetSceneSource(&loader);
-    loader.LoadSceneList();
+    GameBenchWorld scene("shop-headless", kFrame);
+    World& world = scene.world();
     Settings::Of(world).Set(keys::Policy, 2);
     Settings::Of(world).Set(keys::Lang, 1);
     if (!world.LoadSceneNow("MainMenu")) {
@@ -157,7 +146,6 @@ void BM_HeadlessShopFrame(benchmark::State& state) {
     state.counters["allocsPerFrame"] =
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessShopFrame)->Unit(benchmark::kMicrosecond);
 
