@@ -15,6 +15,8 @@ struct Rect {
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   /// Inclusive of the lower edges, exclusive of the upper ones, so touching rects never both hit.
   bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  /// Whether the two share some area (touching edges do not count).
+  bool Overlaps(const Rect& o) const { return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height; }
   bool operator==(const Rect&) const = default;
 };
 

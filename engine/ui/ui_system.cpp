@@ -229,9 +229,7 @@ void UiSystem::UpdateButtonStates(World& world) {
 bool UiSystem::UnderScreenUi(const Rect& rect) const {
   // Only screen canvases add hit entries, so every entry is a HUD widget.
   for (const HitEntry& h : hits_)
-    if (rect.x < h.rect.x + h.rect.width && h.rect.x < rect.x + rect.width && rect.y < h.rect.y + h.rect.height &&
-        h.rect.y < rect.y + rect.height)
-      return true;
+    if (rect.Overlaps(h.rect)) return true;
   return false;
 }
 

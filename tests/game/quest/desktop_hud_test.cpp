@@ -215,9 +215,6 @@ struct Widget {
   Rect rect;
 };
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 bool Inside(const Rect& r, Vec2 screen) {
   constexpr float kSlack = 0.01f;
   return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= screen.x + kSlack && r.y + r.height <= screen.y + kSlack;
@@ -253,7 +250,7 @@ class HudLayout : public DesktopHud {
     for (size_t i = 0; i < widgets.size(); ++i) {
       EXPECT_TRUE(Inside(widgets[i].rect, screen)) << widgets[i].name << " leaves the screen";
       for (size_t j = i + 1; j < widgets.size(); ++j)
-        EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect)) << widgets[i].name << " overlaps " << widgets[j].name;
+        EXPECT_FALSE(widgets[i].rect.Overlaps(widgets[j].rect)) << widgets[i].name << " overlaps " << widgets[j].name;
     }
   }
 };
