@@ -13,7 +13,7 @@ namespace tf::game {
 
 TF_REGISTER_COMPONENT(VideoOffer);
 
-bool VideoOffer::VideosAvailable(World& world) { return world.FindObjectOfType<AdMediation>() != nullptr; }
+bool VideoOffer::VideosAvailable(World& world) { return AdMediation::instance(world) != nullptr; }
 
 void VideoOffer::OnEnable() {
   if (VideosAvailable(world())) return;

@@ -420,7 +420,7 @@ void AttackTriggerC::watchVideoReward() {
 
 void AttackTriggerC::WatchVideoForAttacks() {
   videoRequested_ = true;
-  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  if (AdMediation* ads = AdMediation::instance(world())) ads->ShowRewardedAds(kRewardedSlot);
   else log::Warning("AttackTriggerC: no ad mediation controller; the rewarded video is skipped");
 }
 

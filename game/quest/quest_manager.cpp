@@ -667,7 +667,7 @@ void QuestManager::WatchVideoForReviveAndReward(int32_t val) {
   }
   ad = val;
   reward = true;
-  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  if (AdMediation* ads = AdMediation::instance(world())) ads->ShowRewardedAds(kRewardedSlot);
   else log::Warning("quest: no ad mediation controller; the rewarded video is skipped");
 }
 

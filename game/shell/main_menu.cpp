@@ -276,7 +276,7 @@ void MainMenu::ShowCoins() { SetText(ScoreText, std::to_string(Coins(world())));
 
 void MainMenu::WatchVideoForCoins() {
   videoRequested_ = true;
-  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  if (AdMediation* ads = AdMediation::instance(world())) ads->ShowRewardedAds(kRewardedSlot);
   else log::Warning("MainMenu: no ad mediation controller; the rewarded video is skipped");
 }
 

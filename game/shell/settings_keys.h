@@ -85,6 +85,8 @@ inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://t
 /// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
 /// input), "on" or "off".
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};
+/// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
+inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

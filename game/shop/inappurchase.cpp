@@ -327,7 +327,7 @@ void inappurchase::getCoins() { SetShown(watchVideoPanel, true); }
 void inappurchase::watchVideo(int32_t x) {
   adNo = x;
   SetShown(watchVideoPanel, false);
-  if (AdMediation* ads = world().FindObjectOfType<AdMediation>()) ads->ShowRewardedAds(kRewardedSlot);
+  if (AdMediation* ads = AdMediation::instance(world())) ads->ShowRewardedAds(kRewardedSlot);
   else log::Warning("shop: no ad mediation controller; no video is shown");
 }
 

@@ -26,7 +26,7 @@ void ShopOverQuest::OnEnable() {
     rewardSubscription_ = RewardedVideoEvent::Of(world()).Subscribe([this] { VideoWatched(); });
   shownBalance_ = -1;
   ShowBalance();
-  if (Button* button = videoButton.Get(); button && !world().FindObjectOfType<AdMediation>()) {
+  if (Button* button = videoButton.Get(); button && !AdMediation::instance(world())) {
     button->SetInteractable(false);
     if (Text* caption = button->GetComponentInChildren<Text>(true)) caption->SetText("Video unavailable");
   }
@@ -48,7 +48,7 @@ void ShopOverQuest::ShowBalance() {
 }
 
 void ShopOverQuest::WatchVideoForCoins() {
-  AdMediation* ads = world().FindObjectOfType<AdMediation>();
+  AdMediation* ads = AdMediation::instance(world());
   if (!ads) {
     log::Warning("shop over the quest: no ad mediation controller; no video is shown");
     return;

@@ -10,17 +10,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
+#include "tests/support/fake_ad_mediation.h"
 #include "game/ads/video_offer.h"
 
 namespace tf::game {
 namespace {
 
-class SilentAds : public AdMediation {
-  TF_COMPONENT(SilentAds, AdMediation)
- public:
-  void ShowRewardedAds(int32_t) override {}
-};
-TF_REGISTER_COMPONENT(SilentAds);
+using SilentAds = tf::test::FakeAdMediation;
 
 class VideoOfferButton : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/core/component_registration.h"
 #include "game/ads/ad_mediation.h"
+#include "tests/support/fake_ad_mediation.h"
 #include "game/ads/rewarded_event.h"
 #include "game/quest/quest_open_close.h"
 #include "game/quest/revive_offer.h"
@@ -330,23 +331,15 @@ TEST_F(QuestHud, AVideoRequestWithoutAMediationControllerGrantsNothingUntilItCom
 
 // Stands in for the ad mediation controller: records the placement asked for and completes the
 // video at once.
-class InstantAds : public AdMediation {
-  TF_COMPONENT(InstantAds, AdMediation)
- public:
-  std::vector<int32_t> slots;
-  void ShowRewardedAds(int32_t slot) override {
-    slots.push_back(slot);
-    RewardedVideoEvent::Of(world()).Raise();
-  }
-};
-TF_REGISTER_COMPONENT(InstantAds);
+using InstantAds = tf::test::FakeAdMediation;
 
 TEST_F(QuestHud, AVideoRequestGoesToTheMediationControllerAndItsCompletionRevives) {
   DieInQuest();
   Player().health = 0;
   auto* ads = Make("Ads")->AddComponent<InstantAds>();
+  ads->payRewardedAtOnce = true;
   quest->WatchVideoForReviveAndReward(1);
-  EXPECT_EQ(ads->slots, std::vector<int32_t>{3});
+  EXPECT_EQ(ads->rewardedSlots, std::vector<int32_t>{3});
   EXPECT_FALSE(logs.Contains("no ad mediation controller"));
   EXPECT_FALSE(quest->reward);
   EXPECT_GT(Player().health, 0);

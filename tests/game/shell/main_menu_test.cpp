@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ad_mediation.h"
+#include "tests/support/fake_ad_mediation.h"
 #include "game/ads/rewarded_event.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/main_menu.h"
@@ -37,13 +38,7 @@
 namespace tf::game::test {
 
 // An ad controller that only records what it was asked for.
-class RecordingAds : public AdMediation {
-  TF_COMPONENT(RecordingAds, AdMediation)
- public:
-  std::vector<int32_t> asked;
-  void ShowRewardedAds(int32_t slot) override { asked.push_back(slot); }
-};
-TF_REGISTER_COMPONENT(RecordingAds);
+using RecordingAds = tf::test::FakeAdMediation;
 
 namespace {
 
@@ -320,7 +315,7 @@ TEST_F(MenuScene, AVideoPaysTheMenuOnlyWhenTheMenuAskedForItAndOnlyOnce) {
   EXPECT_EQ(Coins(world()), 0);
 
   Press(menu + "/Coins/VideoCoins");
-  EXPECT_EQ(ads->asked, std::vector<int32_t>{3});
+  EXPECT_EQ(ads->rewardedSlots, std::vector<int32_t>{3});
   videos.Raise();
   EXPECT_EQ(Coins(world()), 1000);
   EXPECT_EQ(TextAt(menu + "/Coins/ScoreText"), "1000");

@@ -16,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
+#include "tests/support/fake_ad_mediation.h"
 #include "game/ads/rewarded_event.h"
 #include "game/shell/settings_keys.h"
 #include "game/shop/inappurchase.h"
@@ -27,13 +28,7 @@
 namespace tf::game::test {
 
 // An ad controller that only records what it was asked for.
-class ShopTestAds : public AdMediation {
-  TF_COMPONENT(ShopTestAds, AdMediation)
- public:
-  std::vector<int32_t> asked;
-  void ShowRewardedAds(int32_t slot) override { asked.push_back(slot); }
-};
-TF_REGISTER_COMPONENT(ShopTestAds);
+using ShopTestAds = tf::test::FakeAdMediation;
 
 namespace {
 
@@ -359,7 +354,7 @@ TEST_F(Shop, TheCoinVideoPaysExactlyAThousandAndTheFreeModeVideoCountsOne) {
   EXPECT_TRUE(watch->interactable) << "with an ad controller the video can be asked for";
   s.watchVideo(1);
   EXPECT_FALSE(Shown("Shop/VideoPanel"));
-  EXPECT_EQ(ads->asked, std::vector<int32_t>{inappurchase::kRewardedSlot});
+  EXPECT_EQ(ads->rewardedSlots, std::vector<int32_t>{inappurchase::kRewardedSlot});
   RewardedVideoEvent::Of(world()).Raise();
   EXPECT_EQ(coins.GetFunds("coins"), 1005);
   EXPECT_EQ(TextOf("Shop/Score"), "1005");
