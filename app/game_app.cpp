@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 
+#include "app/analytics_dump.h"
 #include "app/demo_behaviours.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sdl_audio_device.h"
@@ -30,11 +32,14 @@
 #include "engine/ui/ui_dump.h"
 #include "engine/ui/ui_press.h"
 #include "engine/ui/ui_draw_system.h"
+#include "game/analytics/analytics_upload.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "packages/analytics/analytics_client.h"
+#include "packages/analytics/event_queue.h"
+#include "packages/analytics/event_uploader.h"
 #include "packages/coinstore/coin_store.h"
 
 namespace tf::app {
@@ -81,8 +86,13 @@ int CheckLevelNumber(World& world, int level) {
 
 /// Everything one run of the game owns, in the order it must be torn down (world first).
 struct Services {
+  // The upload's retry jitter is seeded per device, not by --seed, so that players' devices do
+  // not retry in step; nothing the game does depends on it.
+  Services() : uploader(uploadQueue, {}, std::random_device{}()) {}
   SettingsStore settings;
   CoinStore coins;
+  analytics::EventQueue uploadQueue;  // before the client and the uploader that use it
+  analytics::EventUploader uploader;
   analytics::AnalyticsClient analytics;
   DataFolder folder;
 };
@@ -246,6 +256,7 @@ bool WriteUiDump(World& world, const std::string& path) {
 
 int Run(const Options& commandLine) {
   if (commandLine.checkContent) return CheckContent(commandLine);
+  if (commandLine.analyticsDump) return DumpAnalytics(commandLine, std::cout, std::cerr);
   Options options = commandLine;
   std::optional<ReplayFile> replayFile;
   if (!options.replay.empty()) {
@@ -265,9 +276,11 @@ int Run(const Options& commandLine) {
   log::Info("data folder: " + data.path.string());
 
   Services services;
-  services.settings.Open(data.path / "settings.db");  // logs and falls back to memory on failure
+  services.settings.Open(data.path / kSettingsFileName);  // logs and falls back to memory on failure
   services.coins.Open(data.path / "coins.db");
   services.analytics.OpenLog(data.path);  // logs and keeps events in memory on failure
+  services.uploadQueue.Open(data.path / analytics::EventQueue::kFileName);  // the same
+  services.analytics.SetUploadQueue(&services.uploadQueue);
   services.folder.path = data.path;
 
   std::unique_ptr<Window> window;
@@ -294,6 +307,7 @@ int Run(const Options& commandLine) {
     world.SetService(&services.coins);
     world.SetService(&services.analytics);
     world.SetService(&services.folder);
+    world.AddSystem<game::AnalyticsUploadSystem>(services.uploader);
     SceneLoader loader(world, ContentRoot(options));
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));

@@ -3,7 +3,12 @@
 
 #include "app/options.h"
 
+#include <string_view>
+
 namespace tf::app {
+
+/// The settings store's file in the data folder.
+inline constexpr std::string_view kSettingsFileName = "settings.db";
 
 /// Runs the game with `options`; returns the process exit code.
 int Run(const Options& options);

@@ -149,6 +149,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
       ->excludes("--autoplay")
       ->excludes("--engine-demo");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
+  cli.add_flag("--analytics-dump", options.analyticsDump,
+               "List the analytics events waiting for upload and whether uploading is on and to where, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -11,6 +11,7 @@ namespace tf::app {
 struct Options {
   bool headless = false;
   bool checkContent = false;
+  bool analyticsDump = false;  // list the analytics upload queue and exit
   std::string scene;       // first scene; empty: the first in the scene list
   std::string engineDemo;  // one of the engine's demo scenes (kEngineDemoScenes) instead of the game
   int frames = -1;         // stop after this many frames; -1: run until quit

@@ -58,6 +58,8 @@ inline constexpr IntKey Started{"Started", 0};
 inline constexpr IntKey Demo{"demo", 0};
 inline constexpr IntKey Scene{"Scene", 0};
 inline constexpr IntKey Policy{"Policy", 1};
+/// "Policy" once the player has agreed; 1 (the default) shows the privacy panel.
+inline constexpr int32_t PolicyAgreed = 2;
 inline constexpr IntKey Level{"Level", 1};
 inline constexpr IntKey HP{"HP", 100};
 inline constexpr IntKey MP{"MP", 75};
@@ -87,6 +89,9 @@ inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://t
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
+/// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.
+/// Uploads also wait for "Policy" to record agreement (2).
+inline constexpr TextKey AnalyticsEndpoint{"AnalyticsEndpoint", ""};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

@@ -1,10 +1,17 @@
 #include "packages/analytics/analytics_client.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "packages/analytics/event_queue.h"
 
 namespace tf::analytics {
+
+std::int64_t SystemTimeMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 const char* DependencyStatusName(DependencyStatus status) {
   switch (status) {
@@ -58,6 +65,7 @@ void AnalyticsClient::Record(Event event) {
   }
   event.screen = screen_;
   file_.Append(event);
+  if (queue_) queue_->Push(event, clock_());
   events_.push_back(std::move(event));
 }
 

@@ -2,20 +2,29 @@
 // Stand-in for the mobile analytics service's client library: the dependency check the service
 // asks for before use, named events with text and integer parameters, and the current screen.
 // Every event is kept in memory (a run logs a handful per quest); given a folder, each is also
-// appended to analytics.jsonl there (see event_log_file.h). Main loop only; not thread-safe.
+// appended to analytics.jsonl there (see event_log_file.h), and, given an upload queue, queued
+// there with the time it was logged for the uploader (event_uploader.h). Main loop only; not
+// thread-safe.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "packages/analytics/analytics_event.h"
 #include "packages/analytics/event_log_file.h"
 
 namespace tf::analytics {
+
+class EventQueue;
+
+/// Milliseconds since 1970-01-01 UTC now (the system clock).
+std::int64_t SystemTimeMs();
 
 /// Outcome of the dependency check.
 enum class DependencyStatus {
@@ -64,6 +73,13 @@ class AnalyticsClient {
   /// The file events go to ("" when memory only).
   std::filesystem::path logPath() const { return file_.IsOpen() ? file_.path() : std::filesystem::path(); }
 
+  /// Later events are also queued for upload in `queue` (null: none); the queue must outlive
+  /// the client or be unset first.
+  void SetUploadQueue(EventQueue* queue) { queue_ = queue; }
+  EventQueue* uploadQueue() const { return queue_; }
+  /// The clock that stamps queued events (SystemTimeMs unless set; tests fix it).
+  void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
   /// Starts the check of the platform dependencies. It completes with the configured status at
   /// once, or when CompleteHeldChecks runs while checks are held.
   std::shared_ptr<const DependencyCheck> CheckAndFixDependenciesAsync();
@@ -98,6 +114,8 @@ class AnalyticsClient {
   std::vector<Event> events_;
   std::string screen_;
   EventLogFile file_;
+  EventQueue* queue_ = nullptr;
+  std::function<std::int64_t()> clock_ = SystemTimeMs;
   DependencyStatus status_ = DependencyStatus::Available;
   bool hold_ = false;
   std::vector<std::shared_ptr<DependencyCheck>> held_;
