@@ -14,10 +14,12 @@ void AnalyticsUploadSystem::EndFrame(World& world) {
   uploader_.SetAgreed(settings.Get(keys::Policy) == keys::PolicyAgreed);
   const double now = world.time().unscaledTime();
   uploader_.Poll(now);
-  // The texts are read only when a batch goes, so an idle frame allocates nothing.
+  // The texts are read only when a batch is due, and the identifier only when there is an
+  // endpoint, so waiting without one allocates nothing either.
   if (!uploader_.Due(now)) return;
-  const AnalyticsUploadState state = ReadAnalyticsUploadState(settings);
-  uploader_.Send(now, world.Service<platform::WebClient>(), {state.endpoint, state.appId});
+  analytics::UploadTarget target{settings.Get(keys::AnalyticsEndpoint), {}};
+  if (!target.endpoint.empty()) target.appId = settings.Get(keys::AppId);
+  uploader_.Send(now, world.Service<platform::WebClient>(), target);
 }
 
 AnalyticsUploadSystem* AnalyticsUploadSystem::Of(World& world) { return world.GetSystem<AnalyticsUploadSystem>(); }
