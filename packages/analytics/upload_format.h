@@ -5,7 +5,7 @@
 //                "params": {"level_name": "Level0", "Score": 120}}, ...]}
 // "time" is when the event was logged, in milliseconds since 1970-01-01 UTC; "screen" is "" when
 // none was set; "params" keeps the parameters in the order they were logged (text values as JSON
-// strings, whole numbers as JSON numbers). docs/analytics.md describes it for the receiving side.
+// strings, whole numbers as JSON numbers; a name given twice keeps its last value). docs/analytics.md describes it for the receiving side.
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -303,6 +304,74 @@ TEST(UploaderFile, AWithdrawalEmptiesTheQueueOnDisk) {
   EventQueue reopened;
   ASSERT_TRUE(reopened.Open(file));
   EXPECT_TRUE(reopened.empty());
+}
+
+// Runs of the game on one queue file: each run opens the queue, makes an uploader and, while
+// agreed, sends what is due through `web` (replies are delivered only when `deliver` says).
+class UploaderRuns : public ::testing::Test {
+ protected:
+  struct Run {
+    explicit Run(const std::filesystem::path& file) : uploader(queue, Exact()) { EXPECT_TRUE(queue.Open(file)); }
+    void Frames(int count, test::FakeWebClient& web, bool deliver) {
+      for (int i = 0; i < count; ++i) {
+        now += kStep;
+        if (deliver) web.DeliverAll();
+        uploader.Poll(now);
+        if (uploader.Due(now)) uploader.Send(now, &web, {kEndpoint, "com.tidefang.game"});
+      }
+    }
+    EventQueue queue;
+    EventUploader uploader;
+    double now = 0;
+  };
+  static std::vector<std::string> Names(const std::string& postBody) {
+    std::vector<std::string> names;
+    const nlohmann::json body = nlohmann::json::parse(postBody);
+    for (const nlohmann::json& e : body.at("events")) names.push_back(e.at("name").get<std::string>());
+    return names;
+  }
+  std::filesystem::path File() const { return dir_ / std::string(EventQueue::kFileName); }
+  test::TempDir dir_;
+};
+
+TEST_F(UploaderRuns, EventsOfAnEarlierRunBeforeAgreementGoOnceAgreedInALaterRun) {
+  test::FakeWebClient web;
+  web.answers[kEndpoint] = test::FakeWebClient::Text("", 200);
+  {
+    Run first(File());
+    first.uploader.SetAgreed(false);
+    first.queue.Push(Event{"game_start", {}, ""}, 1);
+    first.queue.Push(Event{"level_fail", {{"level_name", "LevelNo0"}, {"Score", 4}}, ""}, 2);
+    first.Frames(100, web, true);
+  }
+  EXPECT_TRUE(web.posts.empty());
+  Run second(File());
+  second.uploader.SetAgreed(true);
+  second.Frames(3, web, true);
+  ASSERT_EQ(web.posts.size(), 1u);
+  EXPECT_EQ(Names(web.posts[0].body), (std::vector<std::string>{"game_start", "level_fail"}));
+  EXPECT_TRUE(second.queue.empty());
+}
+
+TEST_F(UploaderRuns, ABatchSentButNotAcknowledgedBeforeTheGameStoppedIsSentAgain) {
+  test::FakeWebClient lost;  // the game stops before its reply arrives
+  {
+    Run first(File());
+    first.uploader.SetAgreed(true);
+    first.queue.Push(Event{"game_start", {}, ""}, 1);
+    first.Frames(2, lost, false);
+    ASSERT_EQ(lost.posts.size(), 1u);
+    ASSERT_TRUE(first.uploader.inFlight());
+  }
+  test::FakeWebClient web;
+  web.answers[kEndpoint] = test::FakeWebClient::Text("", 200);
+  Run second(File());
+  EXPECT_EQ(second.queue.size(), 1u) << "nothing lost";
+  second.uploader.SetAgreed(true);
+  second.Frames(3, web, true);
+  ASSERT_EQ(web.posts.size(), 1u);
+  EXPECT_EQ(web.posts[0].body, lost.posts[0].body) << "the same batch again";
+  EXPECT_TRUE(second.queue.empty());
 }
 
 TEST_F(Uploader, NothingIsPostedWithoutAnEndpointAWebClientOrANetwork) {
