@@ -50,7 +50,8 @@ class EventQueue {
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
 
-  /// Opens (or creates) the queue file; false (logged) when the queue stays in memory.
+  /// Opens (or creates) the queue file; false (logged) when the queue stays in memory. The queue
+  /// then holds what the file holds; events queued in memory before are not carried over.
   bool Open(const std::filesystem::path& file);
   /// Whether the queue is kept in a file.
   bool IsPersistent() const { return persistent_; }
