@@ -318,7 +318,7 @@ void privacy::Start() { SetShown(priv_Policy, Settings::Of(world()).Get(keys::Po
 void privacy::link() { platform::OpenUrl(Settings::Of(world()).Get(keys::PrivacyPolicyAddress)); }
 
 void privacy::Agree() {
-  Settings::Of(world()).Set(keys::Policy, 2);
+  Settings::Of(world()).Set(keys::Policy, keys::PolicyAgreed);
   SetShown(priv_Policy, false);
 }
 
