@@ -17,6 +17,7 @@
 #include "engine/gl/window.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/curl_web_client.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
@@ -85,6 +86,7 @@ struct Services {
   CoinStore coins;
   analytics::AnalyticsClient analytics;
   DataFolder folder;
+  std::optional<platform::CurlWebClient> web;  // made once the command line is known
 };
 
 float FixedFrameTime(const Options& o) { return o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime; }
@@ -269,6 +271,9 @@ int Run(const Options& commandLine) {
   services.coins.Open(data.path / "coins.db");
   services.analytics.OpenLog(data.path);  // logs and keeps events in memory on failure
   services.folder.path = data.path;
+  platform::WebClientOptions webOptions;
+  if (options.offline) webOptions.forcedReachability = platform::NetworkReachability::NotReachable;
+  services.web.emplace(std::move(webOptions));
 
   std::unique_ptr<Window> window;
   if (!options.headless) {
@@ -294,6 +299,7 @@ int Run(const Options& commandLine) {
     world.SetService(&services.coins);
     world.SetService(&services.analytics);
     world.SetService(&services.folder);
+    platform::InstallWebClient(world, *services.web);
     SceneLoader loader(world, ContentRoot(options));
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
