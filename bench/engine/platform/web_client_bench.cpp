@@ -72,7 +72,8 @@ void BM_DeliverFinishedResponses(benchmark::State& state) {
   state.counters["allocsPerDelivery"] = delivered ? static_cast<double>(allocations) / static_cast<double>(delivered) : 0;
   state.SetItemsProcessed(static_cast<int64_t>(delivered));
 }
-BENCHMARK(BM_DeliverFinishedResponses)->Arg(1)->Arg(16)->Arg(64)->ArgName("batch");
+// Each round waits for the worker outside the timing, so a fixed round count keeps the run short.
+BENCHMARK(BM_DeliverFinishedResponses)->Arg(1)->Arg(16)->Arg(64)->ArgName("batch")->Iterations(2000);
 
 // The frame's cost when nothing has finished, which is nearly every frame.
 void BM_DeliverWithNothingFinished(benchmark::State& state) {
