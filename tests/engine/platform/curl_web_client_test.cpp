@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ constexpr size_t kBodyCap = 64 * 1024;
 class CurlWebClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The loopback servers are reached directly, whatever proxy the machine names.
+    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+      ::unsetenv(name);
     trusted_ = new test::TestCertificate(test::MakeSelfSignedCertificate("Tidefang trusted test"));
     untrusted_ = new test::TestCertificate(test::MakeSelfSignedCertificate("Tidefang untrusted test"));
     otherHost_ = new test::TestCertificate(test::MakeSelfSignedCertificate("Tidefang elsewhere", "DNS:elsewhere.test"));
@@ -303,7 +307,7 @@ TEST_F(CurlWebClientTest, PostsCarryTheirBodyAndTypeToTheServer) {
   }
 }
 
-TEST_F(CurlWebClientTest, StalledServersAndClosedPortsEndInAnError) {
+TEST_F(CurlWebClientTest, StalledServersSilentHandshakesAndClosedPortsEndInAnError) {
   http_->Route("/stall-in-body", LoopbackRoute{.body = std::string(5000, 'b'), .stallAfterBytes = 100});
   http_->Route("/stall-before-headers", LoopbackRoute{.body = "late", .delayBeforeHeaders = 60s});
   // A port nobody listens on: bound, read and closed again.
@@ -320,16 +324,20 @@ TEST_F(CurlWebClientTest, StalledServersAndClosedPortsEndInAnError) {
   // would hold a 1 byte/s average up for about five seconds; a higher floor ends it within one.
   WebClientOptions options = Options();
   options.stallBytesPerSecond = 1000;
+  // The connection timeout covers the TLS handshake: the plain server never answers one.
+  options.connectTimeout = 700ms;
   CurlWebClient client(options);
   auto inBody = client.Get(http_->Url("/stall-in-body"), WebBody::Text);
   auto beforeHeaders = client.Get(http_->Url("/stall-before-headers"), WebBody::Text);
   auto closed = client.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", WebBody::Text);
-  Finish(client, {inBody, beforeHeaders, closed});
+  auto noHandshake = client.Get("https://127.0.0.1:" + std::to_string(http_->port()) + "/hello", WebBody::Text);
+  Finish(client, {inBody, beforeHeaders, closed, noHandshake});
 
   EXPECT_EQ(inBody->response().error.rfind("timed out", 0), 0u) << inBody->response().error;
   EXPECT_TRUE(inBody->response().text.empty());
   EXPECT_EQ(beforeHeaders->response().error.rfind("timed out", 0), 0u) << beforeHeaders->response().error;
   EXPECT_EQ(closed->response().error.rfind("no connection", 0), 0u) << closed->response().error;
+  EXPECT_EQ(noHandshake->response().error, "timed out: SSL connection timeout");
 }
 
 TEST_F(CurlWebClientTest, DestructionCancelsRequestsInFlight) {
