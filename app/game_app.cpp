@@ -19,6 +19,7 @@
 #include "engine/gl/window.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/curl_web_client.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
@@ -95,6 +96,7 @@ struct Services {
   analytics::EventUploader uploader;
   analytics::AnalyticsClient analytics;
   DataFolder folder;
+  std::optional<platform::CurlWebClient> web;  // made once the command line is known
 };
 
 float FixedFrameTime(const Options& o) { return o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime; }
@@ -282,6 +284,9 @@ int Run(const Options& commandLine) {
   services.uploadQueue.Open(data.path / analytics::EventQueue::kFileName);  // the same
   services.analytics.SetUploadQueue(&services.uploadQueue);
   services.folder.path = data.path;
+  platform::WebClientOptions webOptions;
+  if (options.offline) webOptions.forcedReachability = platform::NetworkReachability::NotReachable;
+  services.web.emplace(std::move(webOptions));
 
   std::unique_ptr<Window> window;
   if (!options.headless) {
@@ -307,6 +312,7 @@ int Run(const Options& commandLine) {
     world.SetService(&services.coins);
     world.SetService(&services.analytics);
     world.SetService(&services.folder);
+    platform::InstallWebClient(world, *services.web);
     world.AddSystem<game::AnalyticsUploadSystem>(services.uploader);
     SceneLoader loader(world, ContentRoot(options));
     world.SetSceneSource(&loader);

@@ -148,6 +148,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
                "the stored choice is put back at exit")
       ->excludes("--autoplay")
       ->excludes("--engine-demo");
+  cli.add_flag("--offline", options.offline,
+               "Report the network as unreachable, as on a device without one");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");
   cli.add_flag("--analytics-dump", options.analyticsDump,
                "List the analytics events waiting for upload and whether uploading is on and to where, then exit");

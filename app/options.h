@@ -29,6 +29,7 @@ struct Options {
   std::string record;      // write every input to this file (docs/replays.md)
   std::string replay;      // feed this file's input instead of the devices
   std::string dumpUi;      // write the shown UI tree here when the run ends
+  bool offline = false;    // the web client reports no network, as on a device without one
 };
 
 /// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a

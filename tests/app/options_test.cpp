@@ -133,7 +133,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
   for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S", "--from-menu",
-                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode"})
+                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode", "--offline"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -144,7 +144,7 @@ TEST(CommandLine, AcceptedValuesAreStored) {
     std::function<bool(const Options&)> check;
   };
   const std::vector<Accepted> cases = {
-      {{}, [](const Options& o) { return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1; }},
+      {{}, [](const Options& o) { return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1 && !o.offline; }},
       {{"--frames", "0"}, [](const Options& o) { return o.frames == 0; }},
       {{"--frames", "2147483647"}, [](const Options& o) { return o.frames == 2147483647; }},
       {{"--fixed-dt", "0.001"}, [](const Options& o) { return o.fixedDt == 0.001f; }},
@@ -165,6 +165,7 @@ TEST(CommandLine, AcceptedValuesAreStored) {
       {{"--record", "r.jsonl", "--replay", "p.jsonl", "--dump-ui", "ui.json"},
        [](const Options& o) { return o.record == "r.jsonl" && o.replay == "p.jsonl" && o.dumpUi == "ui.json"; }},
       {{"--free-mode"}, [](const Options& o) { return o.freeMode && !o.autoplay; }},
+      {{"--offline", "--headless"}, [](const Options& o) { return o.offline && o.headless; }},
       // The bot plays on after a script's input.
       {{"--replay", "p.jsonl", "--autoplay"}, [](const Options& o) { return o.autoplay && o.replay == "p.jsonl"; }},
       {{"--autoplay", "--from-menu"}, [](const Options& o) { return o.autoplay && o.fromMenu; }},
