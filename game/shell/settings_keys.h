@@ -87,6 +87,10 @@ inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://t
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
+/// Where the ad configuration is fetched from: "AdsXML/QVX/<AppId>.xml" is added to it. A "file:"
+/// address without a slash after the colon names a folder inside the content folder, so the
+/// default reads the configuration shipped with the game (content/ads/).
+inline constexpr TextKey AdsConfigBase{"AdsConfigBase", "file:ads/"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys
