@@ -1,7 +1,7 @@
 """The ad configuration shipped with the game, the posters of our other games it promotes, and the
 ad pieces the scenes carry (the configuration reader, the promotion pop-up, the rewarded-video
 reload timer and the banner panels)."""
-import random, struct, zlib
+import math, random, struct, zlib
 
 from .common import obj
 from .ui import button, image, label, panel, rect, video_offer
@@ -72,7 +72,7 @@ POSTERS = [
     dict(name="reef-racer", app="com.tidefang.reefracer", title=["REEF", "RACER"],
          sky=((255, 170, 90), (235, 90, 120)), sea=((20, 120, 170), (8, 40, 80)), sun=(255, 230, 140), hero=(255, 120, 40)),
     dict(name="kraken-keep", app="com.tidefang.krakenkeep", title=["KRAKEN", "KEEP"],
-         sky=((40, 30, 90), (110, 60, 150)), sea=((30, 60, 110), (10, 15, 40)), sun=(235, 235, 255), hero=(200, 70, 160)),
+         sky=((40, 30, 90), (110, 60, 150)), sea=((30, 60, 110), (10, 15, 40)), sun=(235, 235, 255), hero=(200, 70, 160), shape="tentacles"),
 ]
 POSTER_SIZE = (160, 240)
 
@@ -117,22 +117,53 @@ def poster_pixels(game):
         half = int(r * (1 - (y - horizon) / 40))
         for x in range(sx - half, sx + half + 1):
             if (y // 3) % 2 == 0: px[y][x] = _mix(px[y][x], game["sun"], 0.35)
-    # The hero: a leaping fish (an ellipse with a tail) over the water.
-    cx, cy, a, b = w // 2 - 8, horizon + 30, 30, 12
+    if game.get("shape") == "tentacles":
+        _tentacles(px, game["hero"])
+    else:
+        _fish(px, game["hero"], w // 2 - 8, horizon + 30)
+    _title(px, game["title"])
+    return px
+
+def _tentacles(px, colour):
+    """Four tentacles curling up out of the water, thinning towards their tips, with suckers."""
+    h, w = len(px), len(px[0])
+    for n, (base, lean, height) in enumerate([(34, -1, 70), (62, 1, 95), (100, -1, 85), (128, 1, 60)]):
+        for step in range(height):
+            t = step / height
+            x = base + lean * 14 * math.sin(t * 3.2 + n) + lean * 10 * t * t
+            y = h - 8 - step * 1.7
+            r = 7 * (1 - t) + 1.5
+            for yy in range(int(y - r), int(y + r) + 1):
+                for xx in range(int(x - r), int(x + r) + 1):
+                    if 0 <= xx < w and 0 <= yy < h and (xx - x) ** 2 + (yy - y) ** 2 <= r * r:
+                        shade = 0.35 * max(0.0, (xx - x) / r)
+                        px[yy][xx] = _mix(colour, (0, 0, 0), shade)
+            if step % 9 == 4 and r > 3:
+                sx = int(x - lean * r * 0.4)
+                for yy in range(int(y) - 1, int(y) + 2):
+                    for xx in range(sx - 1, sx + 2):
+                        if 0 <= xx < w and 0 <= yy < h: px[yy][xx] = _mix(colour, (255, 255, 255), 0.55)
+
+def _fish(px, colour, cx, cy):
+    """A leaping fish: an ellipse with a tail and an eye."""
+    a, b = 30, 12
     for y in range(cy - b, cy + b + 1):
         for x in range(cx - a, cx + a + 1):
-            if ((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 <= 1: px[y][x] = _mix(game["hero"], (0, 0, 0), 0.3 * (y - cy + b) / (2 * b))
+            if ((x - cx) / a) ** 2 + ((y - cy) / b) ** 2 <= 1: px[y][x] = _mix(colour, (0, 0, 0), 0.3 * (y - cy + b) / (2 * b))
     for y in range(cy - 14, cy + 15):
         reach = 16 - abs(y - cy)
         for x in range(cx + a - 4, cx + a - 4 + max(0, reach)):
-            px[y][x] = _mix(game["hero"], (0, 0, 0), 0.2)
+            px[y][x] = _mix(colour, (0, 0, 0), 0.2)
     ex, ey = cx - a + 10, cy - 3
     for y in range(ey - 3, ey + 4):
         for x in range(ex - 3, ex + 4):
             if (x - ex) ** 2 + (y - ey) ** 2 <= 9: px[y][x] = (255, 255, 255) if (x - ex) ** 2 + (y - ey) ** 2 > 2 else (10, 10, 20)
-    # The title, in shadowed capitals at the top.
+
+def _title(px, title):
+    """The title in shadowed capitals at the top."""
+    w = len(px[0])
     scale = 3
-    for row, word in enumerate(game["title"]):
+    for row, word in enumerate(title):
         width = len(word) * 6 * scale - scale
         x0, y0 = (w - width) // 2, 14 + row * 9 * scale
         for i, ch in enumerate(word):
@@ -144,7 +175,6 @@ def poster_pixels(game):
                             x, y = x0 + (i * 6 + gx) * scale + dx, y0 + gy * scale + dy
                             px[y + 2][x + 2] = _mix(px[y + 2][x + 2], (0, 0, 0), 0.5)
                             px[y][x] = (255, 255, 255)
-    return px
 
 def poster_png(game):
     w, h = POSTER_SIZE
