@@ -56,6 +56,9 @@ std::string RecordName(size_t index) { return "Reader: configuration record " + 
 
 }  // namespace
 
+// Listed for the object dump; both are rebuilt when the reader starts, whatever a scene says.
+void Reader::Describe(ClassBuilder<Reader>& b) { b.Field("url", &Reader::url).Field("Adids", &Reader::Adids); }
+
 platform::XmlElement Reader::xmlObj(World& world) { return world.State<LastConfiguration>().root; }
 
 std::string Reader::ConfigAddress(std::string_view base, std::string_view packageId) {

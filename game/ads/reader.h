@@ -31,6 +31,7 @@ class Reader : public Component {
   /// A list attribute's items: split at every comma, nothing trimmed, empty items kept.
   static std::vector<std::string> SplitList(std::string_view value);
 
+  static void Describe(ClassBuilder<Reader>& b);
   void Start() override;
   /// Reads every "IDs" record of the configuration in xmlObj, in document order.
   void getIDs();
