@@ -136,6 +136,7 @@ void AttackTriggerC::Describe(ClassBuilder<AttackTriggerC>& b) {
       .Message("UpdateAttacksLeft", &AttackTriggerC::UpdateAttacksLeft)
       .Message("watchVideoReward", &AttackTriggerC::watchVideoReward)
       .Message("WatchVideoForAttacks", &AttackTriggerC::WatchVideoForAttacks)
+      .Message("DeclineVideoForAttacks", &AttackTriggerC::DeclineVideoForAttacks)
       .Message("Flinch", &AttackTriggerC::Flinch)
       .Message("WhileAttackSet", &AttackTriggerC::WhileAttackSet)
       .Message("specialAttack", &AttackTriggerC::specialAttack)
@@ -422,6 +423,13 @@ void AttackTriggerC::WatchVideoForAttacks() {
   videoRequested_ = true;
   if (AdMediation* ads = AdMediation::instance(world())) ads->ShowRewardedAds(kRewardedSlot);
   else log::Warning("AttackTriggerC: no ad mediation controller; the rewarded video is skipped");
+}
+
+// A video already asked for still pays when it completes: what the player watched is not lost.
+void AttackTriggerC::DeclineVideoForAttacks() {
+  SetShown(watchVideoPnl, false);
+  if (QuestProgress* quest = QM.Get()) quest->ShowPlayControls(true);
+  PauseTimer(false);
 }
 
 void AttackTriggerC::OnRewardedVideoCompleted() {

@@ -103,6 +103,9 @@ class AttackTriggerC : public Component {
   /// The video panel's button: asks the mediation controller for a rewarded video; the reward
   /// follows when the video completes.
   void WatchVideoForAttacks();
+  /// The video panel's way out: the panel closes and play goes on without special attacks (the
+  /// counter stays at none, so the next press offers the video again).
+  void DeclineVideoForAttacks();
   /// Pauses or resumes the quest timer.
   void PauseTimer(bool val);
   /// Hit reaction; `dir` (the push direction) does not change the player's reaction.

@@ -92,6 +92,10 @@ inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.
 /// Uploads also wait for "Policy" to record agreement (2).
 inline constexpr TextKey AnalyticsEndpoint{"AnalyticsEndpoint", ""};
+/// Where the ad configuration is fetched from: "AdsXML/QVX/<AppId>.xml" is added to it. A "file:"
+/// address without a slash after the colon names a folder inside the content folder, so the
+/// default reads the configuration shipped with the game (content/ads/).
+inline constexpr TextKey AdsConfigBase{"AdsConfigBase", "file:ads/"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

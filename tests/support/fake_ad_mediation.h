@@ -4,6 +4,7 @@
 // makes itself the world's controller when it wakes and lets go when it is destroyed.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,21 @@ class FakeAdMediation : public game::AdMediation {
   void DestroyBannerAds() override { ++bannersDestroyed; }
   void NativeDestroy() override { ++bannersDestroyed; }
   void LoadRewarded() override { ++reloads; }
-  void InspectorInterstitialAdsInit(const std::vector<std::string>&, int32_t) override {}
-  void InspectorRewardAdsInit(const std::vector<std::string>&, int32_t) override {}
-  void InspectorNativeAdsInit(const std::vector<std::string>&, int32_t) override {}
-  void AdsIdsInit(const std::vector<std::string>&) override {}
-  void InspectorInterstitialAdsInit_Withoutnet() override {}
-  void InspectorRewardAdsInit_Withoutnet() override {}
-  void InspectorNativeAdsInit_Withoutnet() override {}
-  void AdsIdsInit_withoutNet() override {}
+  // The set-up from the remote configuration: the last names per slot, every identifier list,
+  // and each set-up call in order ("interstitial 0", "rewarded 3", "native 3", "ids", and after a
+  // failed download "interstitial fallback", "rewarded fallback", "native fallback", "ids fallback").
+  std::map<int32_t, std::vector<std::string>> interstitialNames, rewardedNames, nativeNames;
+  std::vector<std::vector<std::string>> idLists;
+  std::vector<std::string> setUpCalls;
+
+  void InspectorInterstitialAdsInit(const std::vector<std::string>& adsName, int32_t index) override;
+  void InspectorRewardAdsInit(const std::vector<std::string>& adsName, int32_t index) override;
+  void InspectorNativeAdsInit(const std::vector<std::string>& adsName, int32_t index) override;
+  void AdsIdsInit(const std::vector<std::string>& id) override;
+  void InspectorInterstitialAdsInit_Withoutnet() override { setUpCalls.push_back("interstitial fallback"); }
+  void InspectorRewardAdsInit_Withoutnet() override { setUpCalls.push_back("rewarded fallback"); }
+  void InspectorNativeAdsInit_Withoutnet() override { setUpCalls.push_back("native fallback"); }
+  void AdsIdsInit_withoutNet() override { setUpCalls.push_back("ids fallback"); }
 };
 
 }  // namespace tf::test

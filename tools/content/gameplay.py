@@ -1,7 +1,7 @@
 """The "GamePlay" scene: the sea, the player, the quests and the HUD."""
 import math
 
-from . import hud, quests, scenery
+from . import ads, hud, quests, scenery
 from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, obj
 
 
@@ -51,7 +51,8 @@ def files():
         {"template": "player_shark", "name": "Player", "tag": "Player", "active": False, "position": [0, SWIM_HEIGHT, -30],
          "components": [{"type": "StatusC", "characterName": "Tidefang", "atk": 12, "def": 4, "maxHealth": 100, "health": 100},
                         {"type": "AttackTriggerC", "Maincam": "Main Camera", "QM": "Quest Controller",
-                         "AttacksLeft": hud.HUD_CONTROLS_PATH + "EnergyBallButton/AttacksLeft"},
+                         "AttacksLeft": hud.HUD_CONTROLS_PATH + "EnergyBallButton/AttacksLeft",
+                         "watchVideoPnl": hud.ATTACK_VIDEO_PANEL},
                         {"type": "PlayerAnimationC", "runBtn": hud.HUD_CONTROLS_PATH + "RunButton",
                          "walkBtn": hud.HUD_CONTROLS_PATH + "WalkButton"},
                         # Sets the run's starting figures: free mode's kept level, or the quest's.
@@ -62,5 +63,7 @@ def files():
         obj(hud.QM, [{**hud.quest_manager(table), "CutScenes": cut_table, "FreeMode": quests.FREE_MODE,
                       "Friends": [quests.FREE_MODE + "/Companion"]}]),
         hud.desktop_keys(),
+        # Failed rewarded videos are asked to load again while the quest offers videos.
+        ads.reload_timer(),
         hud.hud(),
         hud.shop_canvas()]}

@@ -1,4 +1,5 @@
 """The gameplay HUD and the quest controller that drives it."""
+from . import ads
 from .output import read_hand_written
 from .common import obj
 from .ui import video_offer, PAD, STRETCH, badge, button, dialog, image, label, panel, rect
@@ -8,6 +9,8 @@ QM = "Quest Controller"
 # the gameplay scene, which a template cannot name, so the scene's copy gets its calls here. The
 # hand-written buttons stay without calls: a call written there would be a second source for it.
 HUD_CONTROLS_PATH = "HUD/GameButtons/HudControls/"
+# The special attack's video offer, opened by the player's AttackTriggerC once none is left.
+ATTACK_VIDEO_PANEL = "HUD/AttackVideoPanel"
 HUD_CONTROL_CALLS = {
     "EnergyBallButton": [{"target": "Player", "message": "MagicAttack", "argument": 0}],
     "RunButton": [{"target": "Player", "message": "runBtnPressed"}],
@@ -172,10 +175,10 @@ def hud():
                             color="#3aa86b"))]),
         dialog("QuestEndPanel", "Every mission complete!", "Score", "0", [
             button("NextButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "NextQuest", color="#3aa86b")]),
-        dialog("FailurePanel", "Mission failed", "Score", "0", [
+        ads.banner(dialog("FailurePanel", "Mission failed", "Score", "0", [
             button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM, "GotoHome",
                    color="#2f8fb5"),
-            button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "RetryQuest")]),
+            button("RetryButton", "Retry", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "RetryQuest")])),
         revive_panel(),
         dialog("ResetTimePanel", "Out of time", "Offer", "Take extra time to finish the mission?", [
             video_offer(button("VideoButton", "60 s for a video", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 28), size=(240, 70)), QM,
@@ -183,7 +186,7 @@ def hud():
             button("DeclineButton", "No thanks", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 28), size=(240, 70)), QM, "QuestFail",
                    color="#b5483a")]),
         # Resume and Next wait for their screen to open (the quest controller's waitForAnimation).
-        dialog("PausePanel", "Paused", "Body", "The sea waits for you.", [
+        ads.banner(dialog("PausePanel", "Paused", "Body", "The sea waits for you.", [
             button("HomeButton", "Levels", rect((0.5, 0), pivot=(0.5, 0), pos=(-255, 28), size=(160, 70)), QM, "GotoHome",
                    color="#2f8fb5", size=24),
             button("ShopButton", "Shop", rect((0.5, 0), pivot=(0.5, 0), pos=(-85, 28), size=(160, 70)), QM, "GoToShop",
@@ -191,7 +194,8 @@ def hud():
             button("RateButton", "Rate us", rect((0.5, 0), pivot=(0.5, 0), pos=(85, 28), size=(160, 70)), QM, "Rate",
                    color="#f2a23a", size=24),
             disabled(button("ResumeButton", "Resume", rect((0.5, 0), pivot=(0.5, 0), pos=(255, 28), size=(160, 70)), QM, "Resume",
-                            color="#3aa86b", size=24))]),
+                            color="#3aa86b", size=24))])),
+        ads.attack_video_panel("Player", ATTACK_VIDEO_PANEL),
         cut_scene_panel(),
         tutorial_panel(),
     ])

@@ -1,5 +1,6 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
+from . import ads
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
@@ -433,6 +434,7 @@ def main_menu():
                   "volumeBtn": f"{MENU}/Sound", "volImg": ["ui/icon/cross", "ui/icon/check"]}]),
         obj("StartPoint", [{"type": "gameStartPoint", "MainMenu": MENU, "InApp": SHOP}]),
         obj("Privacy", [{"type": "privacy", "priv_Policy": "Canvas/PrivacyPanel"}]),
+        ads.reader(), ads.promotion(f"{MENU}/PromoPopUp"), ads.reload_timer(),
         obj("Canvas", [{"type": "Canvas"}], [
             obj("Menu", [rect(**STRETCH)], [
                 # The menu's own backdrop: hidden with it, so the shop's stage shows behind the shop.
@@ -441,7 +443,8 @@ def main_menu():
                       color="#ffd34d"),
                 label("Tagline", "Hunt the jungle sea", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -112), size=(700, 40)), size=26,
                       color="#bfe3f7"),
-                name_button(), coin_badge(), sound_button(), main_panel(),
+                # The main panel shows a banner and, beside it, the promotion pop-up.
+                name_button(), coin_badge(), sound_button(), ads.banner(main_panel()), ads.promo_popup(),
                 character_picker(), world_picker(), name_panel(), *menu_dialogs()]),
             shop_panel(),
             privacy_panel()]),

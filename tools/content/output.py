@@ -36,5 +36,9 @@ def write(out, rel, doc):
     assert rel not in HAND_WRITTEN, f"{rel} is written by hand"
     path = os.path.join(out, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    if isinstance(doc, (bytes, str)):  # a file that is not JSON (the ad configuration, pictures)
+        with open(path, "wb") as f:
+            f.write(doc.encode() if isinstance(doc, str) else doc)
+        return
     with open(path, "w") as f:
         f.write(dumps(doc) + "\n")
