@@ -7,7 +7,7 @@ objects) are read, never written. The output is committed, so the game needs no 
 --out DIR writes under DIR instead of content/ (the content check uses it)."""
 import argparse
 
-from content import creatures, gameplay, menus, players, scenery
+from content import ads, creatures, gameplay, menus, players, scenery
 from content.output import CONTENT, HAND_WRITTEN, write
 
 
@@ -19,7 +19,7 @@ def main():
     if options.list_hand_written:
         print("\n".join(HAND_WRITTEN))
         return
-    for module in (menus, creatures, players, scenery, gameplay):
+    for module in (menus, creatures, players, scenery, gameplay, ads):
         for rel, doc in module.files():
             write(options.out, rel, doc)
     print("ok")
