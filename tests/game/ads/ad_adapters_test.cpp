@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 #include "game/ads/ad_adapters.h"
 #include "game/ads/ad_states.h"
@@ -68,6 +69,19 @@ TEST_F(Adapters, TestModeSwapsInTheTestIdentifiersAndSaysSo) {
       Step();  // the adapter is gone; its ads are let go
     }
   }
+}
+
+TEST_F(Adapters, TheBuiltInAccountValuesKeepTheNetworksFormats) {
+  const std::regex appId("[0-9a-f]{24}");
+  const std::regex placement("[A-Z]+[0-9]?-[0-9]{7}");
+  Vungle_Ads interstitial(link);
+  VungleRewarded_Ads rewarded(link);
+  EXPECT_TRUE(std::regex_match(interstitial.appID, appId)) << interstitial.appID;
+  EXPECT_EQ(rewarded.appID, interstitial.appID) << "one application";
+  for (const std::string* p : {&interstitial.placementID1, &interstitial.placementID2, &rewarded.placementID1, &rewarded.placementID2})
+    EXPECT_TRUE(std::regex_match(*p, placement)) << *p;
+  EXPECT_NE(interstitial.placementID1, interstitial.placementID2);
+  EXPECT_EQ(rewarded.placementID2, interstitial.placementID2) << "the rewarded adapter shares the second placement";
 }
 
 TEST_F(Adapters, TheVideoNetworkStartsInTestModeWithConsent) {
