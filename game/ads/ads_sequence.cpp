@@ -295,7 +295,10 @@ void AdsSequence::StartVungle() {
 
 void AdsSequence::AdsIdsInit(const std::vector<std::string>& id) {
   MakeAdapters();
-  auto at = [&id](int position) { return static_cast<size_t>(position) < id.size() ? id[static_cast<size_t>(position)] : std::string(); };
+  auto at = [&id](int position) {
+    const auto i = static_cast<size_t>(position);
+    return i < id.size() ? id[i] : std::string();
+  };
   for (int position : kCopiedPositions) *AdIdList.Field(position) = at(position);
   Settings settings = Settings::Of(world());
   for (int position = 0; position < kAdIdCount; ++position) settings.Set(keys::AdId(position), at(position));

@@ -87,7 +87,10 @@ class AdsFixture : public tf::test::WorldFixture {
     const std::string prefix = "ads: starting ";
     std::vector<std::string> out;
     for (const LogLine& line : logs.Lines())
-      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size(), line.text.find(' ', prefix.size()) - prefix.size()));
+      if (line.text.rfind(prefix, 0) == 0) {
+        const size_t end = line.text.find(' ', prefix.size());
+        out.push_back(line.text.substr(prefix.size(), end - prefix.size()));
+      }
     return out;
   }
 

@@ -307,7 +307,8 @@ TEST_F(Mediation, AdsIdsInitStoresEveryPositionAndStartsTheNetworksInItsOrder) {
                                                          "VungleRewarded_Ads", "FacebookInit", "FacebookReward"}));
   // The interstitial placement is logged just before its adapter starts.
   const auto& lines = logs.Lines();
-  const auto vungle = std::find_if(lines.begin(), lines.end(), [](const LogLine& l) { return l.text.rfind("ads: starting Vungle_Ads", 0) == 0; });
+  const auto vungle = std::find_if(lines.begin(), lines.end(),
+                                   [](const LogLine& l) { return l.text.rfind("ads: starting Vungle_Ads", 0) == 0; });
   ASSERT_NE(vungle, lines.begin());
   EXPECT_EQ(std::prev(vungle)->text, "id-14");
   EXPECT_EQ(sim().Network("Unity").appId(), "id-5");
