@@ -63,6 +63,7 @@ void AdScreen::Build() {
   Place(panel, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(720, 400));
   auto* panelImage = panel->AddComponent<Image>();
   panelImage->SetSprite("ui/rounded");
+  panelImage->type = ImageType::Sliced;  // round corners of the sprite's size, not stretched ones
   panelImage->color = kPanel;
 
   GameObject* caption = w.CreateObject("Caption", panel);
@@ -81,6 +82,7 @@ void AdScreen::Build() {
   Place(close, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 70), Vec2(260, 72));
   auto* closeImage = close->AddComponent<Image>();
   closeImage->SetSprite("ui/rounded");
+  closeImage->type = ImageType::Sliced;
   closeImage->color = kClose;
   close_ = close->AddComponent<Button>();
   World* world = &w;
