@@ -353,8 +353,8 @@ void AdsSequence::AdsIdsInit_withoutNet() {
     LogStart("ApplovinInit", ids.ApplovinID);
     applovinInit->initialize(ids.ApplovinID);
   }
-  // Without a download the interstitial and rewarded pair of the one network start before the
-  // other's.
+  // From the stored identifiers the Facebook pair starts before the Vungle pair (after a download
+  // it is the other way round).
   if (!ids.FacebookInterstitialUnitId.empty()) {
     LogStart("FacebookInit", ids.FacebookInterstitialUnitId);
     facebookInit->Init_Fb(ids.FacebookInterstitialUnitId);
