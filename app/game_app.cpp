@@ -38,6 +38,7 @@
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
+#include "packages/adnet/ad_network_simulator.h"
 #include "packages/analytics/analytics_client.h"
 #include "packages/analytics/event_queue.h"
 #include "packages/analytics/event_uploader.h"
@@ -157,6 +158,8 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   AudioSystem& audio = AudioSystem::Of(world);
   if (auto device = SdlAudioDevice::Open()) audio.UseDevice(std::move(device));
   else log::Warning("audio: no sound device; the game plays silently");
+  // A person at the screen ends a played ad with its close button; headless runs end it by itself.
+  adnet::AdNetworkSimulator::Of(world).SetClosesFinishedAds(false);
 
   const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0;
   uint64_t last = SDL_GetPerformanceCounter();
@@ -317,6 +320,7 @@ int Run(const Options& commandLine) {
     SceneLoader loader(world, ContentRoot(options));
     world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(ContentRoot(options));
+    adnet::AdNetworkSimulator::Of(world).UseSettingsFile(ContentRoot(options) / adnet::AdNetworkSimulator::kSettingsFileName);
     InstallPointerRouting(world);
     // The bot plays level 1 unless told otherwise; after a script it plays whatever the script
     // left running.

@@ -96,6 +96,24 @@ inline constexpr TextKey AnalyticsEndpoint{"AnalyticsEndpoint", ""};
 /// address without a slash after the colon names a folder inside the content folder, so the
 /// default reads the configuration shipped with the game (content/ads/).
 inline constexpr TextKey AdsConfigBase{"AdsConfigBase", "file:ads/"};
+/// Identifiers the ad adapters use in test mode and the networks' built-in account values. They
+/// are account settings, so release builds write the real ones; these defaults keep each
+/// network's format.
+inline constexpr TextKey AdmobTestInterstitialId{"AdmobTestInterstitialId", "ca-app-pub-0000000000000000/1000000001"};
+inline constexpr TextKey AdmobTestRewardedId{"AdmobTestRewardedId", "ca-app-pub-0000000000000000/1000000002"};
+inline constexpr TextKey AdmobTestBannerId{"AdmobTestBannerId", "ca-app-pub-0000000000000000/1000000003"};
+inline constexpr TextKey FacebookTestInterstitialPlacement{"FacebookTestInterstitialPlacement",
+                                                           "VID_HD_16_9_15S_APP_INSTALL#000000000000000_000000000000001"};
+inline constexpr TextKey FacebookTestRewardedPlacement{"FacebookTestRewardedPlacement",
+                                                       "VID_HD_16_9_15S_LINK#000000000000000_000000000000002"};
+/// The video network's default (interstitial) placement and its rewarded-video placement.
+inline constexpr TextKey UnityInterstitialPlacement{"UnityInterstitialPlacement", "video"};
+inline constexpr TextKey UnityRewardedPlacement{"UnityRewardedPlacement", "rewardedVideo"};
+/// The built-in application id (24 lower-case hex digits) and placements of the Vungle adapters.
+inline constexpr TextKey VungleBuiltInAppId{"VungleBuiltInAppId", "5c0f3a9e7b2d4e1f8a6c0b93"};
+inline constexpr TextKey VunglePlacement1{"VunglePlacement1", "DEFAULT-0481526"};
+inline constexpr TextKey VunglePlacement2{"VunglePlacement2", "INTERSTITIAL2-7390214"};
+inline constexpr TextKey VungleRewardedPlacement{"VungleRewardedPlacement", "REWARDED-2657013"};
 /// Ownership of a shop item, keyed by the item's own name.
 inline IntKey ItemOwned(std::string_view itemName) { return {itemName, 0}; }
 }  // namespace keys

@@ -1,6 +1,7 @@
-"""The ad configuration shipped with the game, the posters of our other games it promotes, and the
-ad pieces the scenes carry (the configuration reader, the promotion pop-up, the rewarded-video
-reload timer and the banner panels)."""
+"""The ad configuration shipped with the game, the posters of our other games it promotes, the ad
+pieces the scenes carry (the mediation controller, the configuration reader, the promotion pop-up,
+the rewarded-video reload timer and the banner panels), and content/adnet.json: how each simulated
+ad network behaves (packages/adnet reads it; docs/ads.md has the format)."""
 import math, random, struct, zlib
 
 from .common import obj
@@ -16,6 +17,29 @@ def files():
     for game in POSTERS:
         yield poster_file(game), poster_png(game)
     yield CONFIG_FILE, config_xml()
+    yield "adnet.json", {
+        "seed": 20240601,
+        "defaults": {"fill": 1, "testFill": 1, "loadSeconds": 1, "initSeconds": 0.5, "failureMessage": "No fill",
+                     "adSeconds": 5, "autoLoad": False},
+        "networks": NETWORKS}
+
+
+# --- The simulated networks and the controller -------------------------------------------------
+
+# Fill share, seconds to load, seconds a full-screen ad plays. The video network loads its
+# placements by itself, as its library does.
+NETWORKS = {
+    "AdMob":    {"fill": 0.9,  "loadSeconds": 1.5, "adSeconds": 5, "failureMessage": "No fill"},
+    "Facebook": {"fill": 0.8,  "loadSeconds": 2.0, "adSeconds": 5, "failureMessage": "No fill"},
+    "Unity":    {"fill": 0.95, "loadSeconds": 2.0, "adSeconds": 6, "failureMessage": "No fill", "autoLoad": True},
+    "AppLovin": {"fill": 0.85, "loadSeconds": 1.5, "adSeconds": 5, "failureMessage": "No fill"},
+    "Vungle":   {"fill": 0.8,  "loadSeconds": 2.5, "adSeconds": 6, "failureMessage": "No fill"},
+}
+
+
+def controller():
+    """The mediation controller; the first scene's one lives on, later copies remove themselves."""
+    return obj("AdsSequence", [{"type": "AdsSequence", "Test_Ads": False}])
 
 
 # --- The configuration -------------------------------------------------------------------------

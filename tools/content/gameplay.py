@@ -12,6 +12,7 @@ def files():
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.
         obj("Analytics", [{"type": "FbAnalytics"}]),
+        ads.controller(),
         # The player's health, mana and experience in the top-left corner, drawn as an overlay.
         obj("Status Overlay", [{"type": "HealthBarC", "player": "Player",
             "maxHpBar": "panel(#0d2f4dcc,#f2a23a,14,2)", "hpBar": "gradient(#ff7a5c,#c8302a)",

@@ -63,6 +63,7 @@ def level_grid(title):
     """The 23 quests, odd levels above and even below (the shared grid and the jungle's)."""
     return [
         camera("#0b2a4a"),
+        ads.controller(),
         obj("LevelManger", [{"type": "LevelManger", "TotalLevels": TOTAL_LEVELS, "FileName": "LevelData", "zigzag": True,
                              "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}]),
         obj("Canvas", [{"type": "Canvas"}], [
@@ -83,6 +84,7 @@ def city_grid():
         rows[(n - 1) % 2].setdefault("children", []).append(locked(n))
     return [
         camera("#2a2440"),
+        ads.controller(),
         obj("Canvas", [{"type": "Canvas"}], [
             obj("Background", [rect(**STRETCH), image("ui/gradient", "#5a4a7a")]),
             label("Title", "City: choose a level", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
@@ -434,6 +436,7 @@ def main_menu():
                   "volumeBtn": f"{MENU}/Sound", "volImg": ["ui/icon/cross", "ui/icon/check"]}]),
         obj("StartPoint", [{"type": "gameStartPoint", "MainMenu": MENU, "InApp": SHOP}]),
         obj("Privacy", [{"type": "privacy", "priv_Policy": "Canvas/PrivacyPanel"}]),
+        ads.controller(),
         ads.reader(), ads.promotion(f"{MENU}/PromoPopUp"), ads.reload_timer(),
         obj("Canvas", [{"type": "Canvas"}], [
             obj("Menu", [rect(**STRETCH)], [

@@ -297,6 +297,8 @@ TEST_F(MenuScene, ThePickersPicturesAreDrawnFromTheCreaturesOwnTemplates) {
 
 TEST_F(MenuScene, WithoutAnAdControllerTheVideoButtonSaysSoAndTakesNoPress) {
   const std::string menu = kMenu;
+  // The scene's mediation controller answers nothing while ads are switched off.
+  Settings::Of(world()).Set(keys::AdsEnabled, 0);
   OpenAsReturningPlayer();
   EXPECT_FALSE(At(menu + "/Coins/VideoCoins")->GetComponent<Button>()->interactable);
   EXPECT_EQ(TextAt(menu + "/Coins/VideoCoins/Label"), "Video unavailable");

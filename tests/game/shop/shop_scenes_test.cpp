@@ -73,6 +73,8 @@ class ShopScenes : public tf::test::WorldFixture {
 };
 
 TEST_F(ShopScenes, TheMenuShopShowsTheThreeCreaturesAndSaysWhatCannotBeAfforded) {
+  // Ads switched off: the scene's mediation controller answers nothing, so videos are unavailable.
+  Settings::Of(world()).Set(keys::AdsEnabled, 0);
   Settings::Of(world()).Set(keys::PlayerName, "Ada");
   ASSERT_TRUE(coins.AddFunds("coins", 1600));
   OpenShop();
@@ -122,7 +124,7 @@ TEST_F(ShopScenes, TheMenuShopShowsTheThreeCreaturesAndSaysWhatCannotBeAfforded)
   EXPECT_TRUE(Shown(shop + "/VideoPanel"));
   EXPECT_EQ(TextAt(shop + "/VideoPanel/Body"), "Not enough coins: this costs 3000, you have 1600.");
   const Button* watch = world().Find(shop + "/VideoPanel/Watch")->GetComponent<Button>();
-  EXPECT_FALSE(watch->CanClick()) << "no ad controller yet: the video is unavailable, not a dead button";
+  EXPECT_FALSE(watch->CanClick()) << "no ad controller answers: the video is unavailable, not a dead button";
   EXPECT_EQ(TextAt(shop + "/VideoPanel/Watch/Label"), "Video unavailable");
   Press(shop + "/VideoPanel/No");
   EXPECT_EQ(coins.GetFunds("coins"), 1600);
@@ -152,6 +154,7 @@ TEST_F(ShopScenes, TheMenuShopShowsTheThreeCreaturesAndSaysWhatCannotBeAfforded)
 }
 
 TEST_F(ShopScenes, TheShopOverAQuestSellsCoinsAndSaysWhereLooksAreChosen) {
+  Settings::Of(world()).Set(keys::AdsEnabled, 0);  // no controller answers: the video is unavailable
   Settings::Of(world()).Set(keys::Tutorial, 1);
   Settings::Of(world()).Set(keys::CurrentLevel, 1);
   ASSERT_TRUE(coins.AddFunds("coins", 420));
