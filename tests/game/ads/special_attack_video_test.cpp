@@ -1,0 +1,128 @@
+// End to end, as a player meets it: the shipped main menu reads the shipped ad configuration
+// through the real web client and sets up the real controller; in the first quest the player fires
+// the special attack with its key until none is left, the next press offers a video, the player
+// presses the offer's video button, watches the drawn ad to its end, and the third attack fires.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/input_system.h"
+#include "engine/platform/curl_web_client.h"
+#include "engine/pointer_routing/pointer_routing.h"
+#include "engine/ui/button.h"
+#include "game/ads/ad_mediation.h"
+#include "game/ads/ad_states.h"
+#include "game/combat/attack_trigger.h"
+#include "game/shell/settings_keys.h"
+#include "packages/adnet/ad_network_simulator.h"
+#include "tests/game/quest/quest_fixture.h"
+#include "tests/support/ui_clicks.h"
+
+namespace tf::game {
+namespace {
+
+constexpr const char* kOffer = "HUD/AttackVideoPanel";
+constexpr const char* kEnergyBall = "HUD/GameButtons/HudControls/EnergyBallButton";
+constexpr const char* kStart = "HUD/InstructionPanel/StartButton";
+
+class SpecialAttackVideo : public test::QuestFixture {
+ public:
+  SpecialAttackVideo() : web(Offline()) {
+    scenes().LoadSceneList();
+    InstallPointerRouting(world());
+    platform::InstallWebClient(world(), web);
+    Settings settings = Settings::Of(world());
+    settings.Set(keys::Policy, keys::PolicyAgreed);
+    settings.Set(keys::Lang, 1);
+    settings.Set(keys::Started, 1);
+    settings.Set(keys::Tutorial, 1);
+  }
+  ~SpecialAttackVideo() override {
+    world_.reset();  // before the web client its requests belong to
+    scenes_.reset();
+  }
+  // The configuration is a file of the content folder; the machine's network plays no part.
+  static platform::WebClientOptions Offline() {
+    platform::WebClientOptions o;
+    o.forcedReachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    return o;
+  }
+  /// Runs frames until `done` or `seconds` of game time have passed; whether it came true.
+  template <class Done>
+  bool StepUntil(Done done, double seconds) {
+    for (double t = 0; t < seconds; t += kFrameTime) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  void PressSpecialKey() {
+    InputSystem::Of(world()).PressKey(Key::Q);
+    Step();
+    InputSystem::Of(world()).ReleaseKey(Key::Q);
+    Step();
+  }
+  Button* EnergyBall() { return FindAny(kEnergyBall)->GetComponent<Button>(); }
+  int Attacks() { return Settings::Of(world()).Get(keys::AttackCount); }
+
+  platform::CurlWebClient web;
+};
+
+TEST_F(SpecialAttackVideo, TheThirdSpecialAttackFiresAfterAWatchedVideo) {
+  // The menu: its reader downloads the shipped configuration and starts the networks.
+  ASSERT_TRUE(world().LoadSceneNow("MainMenu"));
+  ASSERT_TRUE(StepUntil([&] { return AdStates::Of(world()).Internet_Available && logs.Contains("ads: starting AdmobrewardedInit"); }, 5))
+      << "the shipped configuration set up the rewarded networks";
+  ASSERT_NE(AdMediation::instance(world()), nullptr);
+
+  // The first quest, as its level button leaves it: the level stored, the relay loaded.
+  Settings::Of(world()).Set(keys::CurrentLevel, 1);
+  ASSERT_TRUE(world().LoadSceneNow("Loading"));
+  ASSERT_TRUE(StepUntil([&] { return QuestManager::ins(world()) != nullptr; }, 2));
+  quest = QuestManager::ins(world());
+  ASSERT_NE(AdMediation::instance(world()), nullptr) << "the controller outlived the menu";
+  FinishBriefing();
+  tf::test::ClickUi(*this, kStart);
+  Step(5);
+  GameObject* player = world().Find("Player");
+  ASSERT_NE(player, nullptr);
+  AttackTriggerC* attack = player->GetComponent<AttackTriggerC>();
+  ASSERT_EQ(Attacks(), 2) << "a new player has two stored special attacks";
+
+  for (int used = 1; used <= 2; ++used) {
+    ASSERT_TRUE(StepUntil([&] { return EnergyBall()->interactable; }, 30)) << "the cooldown ends";
+    PressSpecialKey();
+    EXPECT_EQ(Attacks(), 2 - used) << "attack " << used;
+    EXPECT_TRUE(attack->isCasting) << "attack " << used << " is being cast";
+  }
+  EXPECT_EQ(TextAt(std::string(kEnergyBall) + "/AttacksLeft"), "Ads");
+
+  // None left: the next press offers a video instead of attacking.
+  ASSERT_TRUE(StepUntil([&] { return EnergyBall()->interactable && !attack->isCasting; }, 30));
+  PressSpecialKey();
+  ASSERT_TRUE(Shown(kOffer)) << "the offer opens";
+  EXPECT_EQ(Attacks(), 0);
+  const std::string video = std::string(kOffer) + "/VideoButton";
+  ASSERT_TRUE(StepUntil([&] { return FindAny(video)->GetComponent<Button>()->interactable; }, 20))
+      << "a rewarded video loads";
+  tf::test::ClickUi(*this, video);
+  adnet::AdNetworkSimulator& sim = adnet::AdNetworkSimulator::Of(world());
+  ASSERT_TRUE(sim.onScreen()) << "the drawn ad plays";
+  EXPECT_EQ(Attacks(), 0) << "nothing is paid while the ad plays";
+  ASSERT_TRUE(StepUntil([&] { return !sim.onScreen(); }, 30)) << "the ad ends by itself in a headless run";
+  Step(2);
+  EXPECT_EQ(Attacks(), 2) << "the watched video refilled the counter once";
+  EXPECT_FALSE(Shown(kOffer));
+  EXPECT_EQ(player->tag(), "Player");
+
+  // The third attack.
+  ASSERT_TRUE(StepUntil([&] { return EnergyBall()->interactable && !attack->isCasting; }, 30));
+  PressSpecialKey();
+  EXPECT_EQ(Attacks(), 1);
+  EXPECT_TRUE(attack->isCasting);
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace tf::game
