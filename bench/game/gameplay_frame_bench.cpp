@@ -2,8 +2,10 @@
 // first quest's sharks, the wildlife, the HUD, the player's trigger handler and every creature's
 // health bar. The player (immortal, so the run never ends) floats either among the first quest's
 // sharks, which find it and bite (each bite copies its hit-object template), or far out in the
-// bay, where everything patrols and nothing is made. Reports the time and the heap allocations
-// per frame in steady state.
+// bay, where everything patrols and nothing is made. The scene's ad controller is either removed or
+// set up as after a start without its download (fallback lists, every network started and loaded),
+// so the two show what the controller and the ad simulator add. Reports the time and the heap
+// allocations per frame in steady state.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene_loader.h"
+#include "game/ads/ad_mediation.h"
 #include "game/combat/status.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
@@ -37,6 +40,21 @@ void BM_GamePlayFrame(benchmark::State& state) {
       state.SkipWithError("the gameplay scene did not load");
       return;
     }
+    if (state.range(1) == 0) {
+      if (GameObject* ads = world.Find("AdsSequence")) world.Destroy(ads);
+      world.Step(kFrame);
+    } else if (AdMediation* ads = AdMediation::instance(world)) {
+      Settings settings = Settings::Of(world);
+      for (int i = 0; i < kAdIdCount; ++i) settings.Set(keys::AdId(i), "bench-" + std::to_string(i));
+      settings.Set(keys::AdId(13), "0123456789abcdef01234567");
+      ads->InspectorInterstitialAdsInit_Withoutnet();
+      ads->InspectorRewardAdsInit_Withoutnet();
+      ads->InspectorNativeAdsInit_Withoutnet();
+      ads->AdsIdsInit_withoutNet();
+    } else {
+      state.SkipWithError("the gameplay scene has no ad controller");
+      return;
+    }
     QuestManager* quest = QuestManager::ins(world);
     for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
     quest->StartGame();
@@ -53,8 +71,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
   }
 }
-// 0: among the sharks; 1: alone.
-BENCHMARK(BM_GamePlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// First: 0 among the sharks, 1 alone. Second: 0 without the ad controller, 1 with it set up.
+BENCHMARK(BM_GamePlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"alone", "ads"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tf::game
