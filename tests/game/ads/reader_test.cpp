@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/core/component_registration.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/curl_web_client.h"
 #include "engine/render/texture_library.h"
 #include "engine/scene/scene_loader.h"
 #include "game/ads/ad_states.h"
@@ -17,6 +20,7 @@
 #include "game/ads/cross_promotion.h"
 #include "game/ads/reader.h"
 #include "tests/game/ads/ads_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace tf::game {
 
@@ -330,6 +334,112 @@ TEST_F(ReaderTest, TheShippedConfigurationSetsUpEveryNetworkAndTwoPromotions) {
     ASSERT_TRUE(IsContentAddress(image)) << image;
     EXPECT_TRUE(std::filesystem::is_regular_file(content / image.substr(5))) << image << " is shipped";
   }
+}
+
+}  // namespace
+}  // namespace tf::game
+
+// --- The same reader over a real HTTPS server ---------------------------------------------------
+
+namespace tf::game {
+namespace {
+
+// The configuration served by a loopback HTTPS server the test starts, fetched by the real web
+// client that trusts only the test's certificate: what each kind of answer sets up.
+class ReaderOverHttps : public test::AdsFixture {
+ protected:
+  ReaderOverHttps() {
+    certificateFile = dir / "trusted.pem";
+    EXPECT_TRUE(WriteFileAtomic(certificateFile, certificate.certificatePem).ok);
+  }
+  /// Starts a reader against `server`, whose route for the configuration is `route`, and waits
+  /// for its download to end.
+  void Run(tf::test::LoopbackServer& server, const tf::test::LoopbackRoute& route) {
+    server.Route("/AdsXML/QVX/com.example.app.xml", route);
+    platform::WebClientOptions options;
+    options.caFile = certificateFile.string();
+    options.forcedReachability = platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+    options.maxBodyBytes = 64 * 1024;
+    options.stallSeconds = 1;
+    options.stallBytesPerSecond = 1000;
+    client.emplace(options);
+    platform::InstallWebClient(world(), *client);
+    Settings::Of(world()).Set(keys::AdsConfigBase, server.Url("/"));
+    Settings::Of(world()).Set(keys::AppId, "com.example.app");
+    ads = Controller();
+    Make("Promotion")->AddComponent<RecordingPromotion>();
+    Make("Reader")->AddComponent<Reader>();
+    Step();
+    ASSERT_TRUE(client->AwaitFinished(1, std::chrono::seconds(10))) << "the download ends";
+    Step(2);
+  }
+  ~ReaderOverHttps() override {
+    world_.reset();  // before the client its requests belong to
+    scenes_.reset();
+  }
+
+  tf::test::TestCertificate certificate = tf::test::MakeSelfSignedCertificate("Tidefang tests");
+  std::filesystem::path certificateFile;
+  std::optional<platform::CurlWebClient> client;
+  tf::test::FakeAdMediation* ads = nullptr;
+};
+
+TEST_F(ReaderOverHttps, EachKindOfAnswerSetsUpWhatItShould) {
+  tf::test::LoopbackRoute xml;
+  xml.contentType = "application/xml";
+  const std::string twoRecords = Document(Record("a") + Record("b"));
+  std::vector<std::string> twice = kFullSetUp;
+  twice.insert(twice.end(), kFullSetUp.begin(), kFullSetUp.end());
+  auto route = [&](std::string body, int status = 200) {
+    tf::test::LoopbackRoute r = xml;
+    r.body = std::move(body);
+    r.status = status;
+    return r;
+  };
+  tf::test::LoopbackRoute slow = route(Document(Record("a")));
+  slow.pieceBytes = 256;
+  slow.delayBetweenPieces = std::chrono::milliseconds(30);
+  tf::test::LoopbackRoute stalled = route(Document(Record("a")));
+  stalled.stallAfterBytes = 40;
+  tf::test::LoopbackRoute toFile = route("", 302);
+  toFile.headers = {{"Location", "file:///etc/hostname"}};
+  const struct {
+    const char* what;
+    tf::test::LoopbackRoute route;
+    std::vector<std::string> setUp;
+  } cases[] = {
+      {"well formed", route(Document(Record("a"))), kFullSetUp},
+      {"two records", route(twoRecords), twice},
+      {"a missing ad attribute", route(Document(Record("a", {{"onReward", std::nullopt}}))),
+       {"interstitial 0", "interstitial 1", "interstitial 2", "interstitial 4"}},
+      {"malformed", route("<Ads><IDs MainMenu=\"UNITYADS\"></Ads>"), {}},
+      {"an error status", route("busy", 503), kFallback},
+      {"slow but steady", slow, kFullSetUp},
+      {"stalled", stalled, kFallback},
+      {"oversized", route(Document(Record("a") + std::string(70 * 1024, ' '))), kFallback},
+      {"a redirect to a file", toFile, kFallback},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    tf::test::LoopbackServer server(&certificate);
+    ASSERT_TRUE(server.ok()) << server.error();
+    ASSERT_NO_FATAL_FAILURE(Run(server, c.route));
+    EXPECT_EQ(ads->setUpCalls, c.setUp);
+    world_.reset();  // the reader's request goes before the client
+    client.reset();
+  }
+}
+
+TEST_F(ReaderOverHttps, AServerWhoseCertificateIsNotTrustedGetsTheFallback) {
+  const tf::test::TestCertificate stranger = tf::test::MakeSelfSignedCertificate("Someone else");
+  tf::test::LoopbackServer server(&stranger);
+  ASSERT_TRUE(server.ok()) << server.error();
+  tf::test::LoopbackRoute route;
+  route.body = Document(Record("a"));
+  ASSERT_NO_FATAL_FAILURE(Run(server, route));
+  EXPECT_EQ(ads->setUpCalls, kFallback);
+  EXPECT_TRUE(logs.Contains("Error"));
 }
 
 }  // namespace
