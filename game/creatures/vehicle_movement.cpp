@@ -33,6 +33,8 @@ void VehicleMovement::Start() {
   rb_ = GetComponent<Rigidbody>();
 }
 
+Rigidbody* VehicleMovement::body() const { return rb_.Get(); }
+
 void VehicleMovement::Update() {
   if (!begin_ || step_ >= static_cast<int32_t>(wayPoints.size())) return;
   log::Debug("moving");  // a literal: no allocation per frame, and nothing at all unless captured

@@ -36,7 +36,8 @@ class VehicleMovement : public Component {
   bool driving() const { return begin_; }
   /// The index of the waypoint being approached.
   int32_t step() const { return step_; }
-  Rigidbody* body() const { return rb_.Get(); }
+  /// The physics body recorded at start, if any.
+  Rigidbody* body() const;
 
  private:
   void NextDestination();
