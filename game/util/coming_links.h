@@ -48,7 +48,7 @@ class MapMarker : public Component {
   MapMarker() = default;
 };
 
-/// The free roaming of a vehicle (to come: MyPatrollingAIScript); switched off when it is wrecked.
+/// The free roaming of a vehicle (MyPatrollingAIScript); switched off when it is wrecked.
 class VehicleWander : public Component {
   TF_COMPONENT(VehicleWander, Component)
  protected:

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "engine/core/component_registration.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
-#include "game/util/coming_links.h"
+#include "game/creatures/my_patrolling_ai_script.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/destroy_object.h"
@@ -19,12 +18,6 @@
 #include "tests/support/world_fixture.h"
 
 namespace tf::game {
-
-// Stands in for the vehicle roaming still to come.
-class WanderStandIn : public VehicleWander {
-  TF_COMPONENT(WanderStandIn, VehicleWander)
-};
-TF_REGISTER_COMPONENT(WanderStandIn);
 
 namespace {
 
@@ -141,7 +134,7 @@ TEST_F(VehicleHealthTest, RescueQuestBuildingFreesItsFirstChild) {
 
 TEST_F(VehicleHealthTest, AWreckedVehicleStopsRoamingAndPatrolling) {
   VehicleHealth* h = Target("Car", "Vehicle", false);
-  auto* wander = h->gameObject().AddComponent<WanderStandIn>();
+  auto* wander = h->gameObject().AddComponent<MyPatrollingAIScript>();
   auto* patrol = h->gameObject().AddComponent<PatrollingAiC>();
   Step();
   ASSERT_TRUE(wander->enabled() && patrol->enabled());
