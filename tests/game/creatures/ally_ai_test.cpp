@@ -235,6 +235,59 @@ TEST_F(AllyAiTest, TheLeashPullsStraightThroughWalls) {
   EXPECT_LT(ai->transform().position().z, master->transform().position().z);
 }
 
+// The ways out of a chase, one frame after the change.
+TEST_F(AllyAiTest, AChaseEndsByDistanceOrAHit) {
+  struct Case {
+    const char* what;
+    Vec3 enemyTo, masterTo;
+    bool hit;
+    State after;
+  };
+  const Case cases[] = {
+      {"the target at lostSight", {0, 0, 250}, {0, 0, 0}, false, State::Idle},
+      {"the master beyond detectRange + 2", {0, 0, 50}, {0, 0, -150}, false, State::FollowMaster},
+      {"a hit", {0, 0, 50}, {0, 0, 0}, true, State::Moving},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    SetUp();
+    GameObject* player = Player();
+    GameObject* enemy = Enemy({0, 0, 50});  // beyond approachDistance: a chase
+    AIfriendC* ai = Ally(player);
+    Step(3);
+    ASSERT_EQ(ai->state(), State::Moving);
+    enemy->transform().SetPosition(c.enemyTo);
+    player->transform().SetPosition(c.masterTo);
+    if (c.hit) ai->gameObject().SendMessage("Flinch", Vec3(0, 0, -1));
+    Step();
+    EXPECT_EQ(ai->state(), c.after);
+    EXPECT_EQ(ai->flinching(), c.hit);
+  }
+}
+
+// After a series the ally goes back to a master farther than detectRange + 15, else attacks again.
+TEST_F(AllyAiTest, TheEndOfASeriesWeighsTheMastersDistance) {
+  struct Case {
+    float masterAt;
+    size_t releases;  // within 3 s of the series' start
+    State after;
+  };
+  const Case cases[] = {{130, 1, State::FollowMaster}, {110, 2, State::Pausing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.masterAt);
+    ResetWorld();
+    SetUp();
+    GameObject* player = Player();
+    Enemy({0, 0, 20});
+    AIfriendC* ai = Ally(player);
+    ASSERT_TRUE(UntilSeriesStarts(ai));
+    player->transform().SetPosition({0, 0, -c.masterAt});  // while the series holds the ally still
+    EXPECT_EQ(ReleaseTimes(2.9).size(), c.releases);
+    EXPECT_EQ(ai->state(), c.after);
+  }
+}
+
 // An idle ally does not notice a target more than 4 higher or lower, however near.
 TEST_F(AllyAiTest, AnIdleAllyChasesOnlyTargetsAtItsHeight) {
   struct Case {
