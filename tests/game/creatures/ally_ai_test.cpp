@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
@@ -383,6 +384,33 @@ TEST_F(AllyAiTest, TheDashMovesOnlyADashingAttacker) {
     EXPECT_FALSE(ai->dashing());
     EXPECT_NEAR(ai->transform().position().z - z, c.forward, 2 * 5 * kFrameTime);
   }
+}
+
+// The state-machine path: "run" follows the poses, "hurt" the 0.2 s after a hit.
+TEST_F(AllyAiTest, StateMachineParametersFollowPosesAndHits) {
+  GameObject* player = Player();
+  AIfriendC* ai = Ally(player);
+  GameObject* model = Make("Model", &ai->gameObject());
+  model->SetActive(false);  // the machine is built from its fields when it wakes
+  Animator* machine = model->AddComponent<Animator>();
+  machine->parameters = {{"run", AnimatorParameterType::Bool, 0}, {"hurt", AnimatorParameterType::Bool, 0}};
+  model->SetActive(true);
+  ai->useMecanim = true;
+  ai->mainModel = model;
+  Step();
+  EXPECT_EQ(ai->animator.Get(), machine) << "the model's machine when the ally has none";
+  EXPECT_TRUE(status->useMecanim);
+  EXPECT_EQ(status->mainModel.Get(), model);
+  StepSeconds(0.5);
+  ASSERT_EQ(ai->state(), State::Pausing) << "resting by the player, its only target";
+  EXPECT_FALSE(machine->GetBool("run"));
+
+  ai->gameObject().SendMessage("Flinch", Vec3(0, 0, -1));
+  Step();
+  EXPECT_TRUE(machine->GetBool("hurt"));
+  EXPECT_TRUE(machine->GetBool("run"));
+  StepSeconds(0.3);
+  EXPECT_FALSE(machine->GetBool("hurt"));
 }
 
 TEST_F(AllyAiTest, TheFreezeAllFlagHoldsEveryAlly) {
