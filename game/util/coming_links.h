@@ -14,8 +14,8 @@ class World;
 
 namespace tf::game {
 
-/// The companion AI of a summoned ally (to come: AIfriendC). An ally whose AI is switched off
-/// takes no push from hits.
+/// The companion AI of an ally (AIfriendC, game/creatures/ai_friend.h), reached through this role
+/// from the combat layer. An ally whose AI is switched off takes no push from hits.
 class AllyAi : public Component {
   TF_COMPONENT(AllyAi, Component)
  public:

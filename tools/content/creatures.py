@@ -232,8 +232,61 @@ def enemy_bite():
     return "templates/hit_enemy_bite.json", enemy_bite
 
 
+# --- The allied companion: the summoning skill's pet -----------------------------------------
+# Warm aqua with a gold belly and a green bar: no enemy wears these, so a friend reads at a glance.
+ALLY_COLOUR, ALLY_BELLY, ALLY_BAR = "#36c9c6", "#ffd36e", "#4cd964"
+ALLY_SCALE = (0.45, 0.45, 1.3)
+
+def ally_template():
+    """A dolphin that serves its summoner: it bites the nearest enemy with the player's side of
+    hits, dashing into each bite, and leaves a short flash when it dies or is replaced."""
+    enemy_colours = {c for kind in ENEMY_KINDS.values() for c in kind[:2]}
+    assert not {ALLY_COLOUR, ALLY_BELLY} & enemy_colours, "the ally must not wear an enemy's colours"
+    sx, sy, sz = ALLY_SCALE
+    clips = [{"name": "idle", "length": 2.0, "wrapMode": "Loop", "recipe": "Idle"},
+             {"name": "swim", "length": 0.8, "wrapMode": "Loop", "recipe": "Swim"},
+             {"name": "bite1", "length": 0.45, "wrapMode": "Once", "recipe": "Bite"},
+             {"name": "eat", "length": 0.8, "wrapMode": "Once", "recipe": "Bite", "amplitude": 0.6},
+             {"name": "hurt", "length": 0.5, "wrapMode": "Once", "recipe": "Hurt"}]
+    model = obj("Model", [{"type": "Animation", "clips": clips, "clip": "swim", "wrapMode": "Loop"}],
+                [creature_model("dolphin", ALLY_COLOUR, ALLY_BELLY, ALLY_SCALE)])
+    ai = {"type": "AIfriendC", "mainModel": "Model", "attackPoint": "AttackPoint", "attackPrefab": "hit_ally_bite",
+          "movingAnimation": "swim", "idleAnimation": "idle", "eatAnimation": "eat", "attackAnimation": ["bite1"],
+          "hurtAnimation": "hurt", "attackType": "MeleeDash",
+          # A bite reaches about a body length: the ally closes in before each series.
+          "approachDistance": 2.2, "detectRange": 25, "lostSight": 60, "speed": 4.5}
+    canvas = health_canvas(sy)
+    fill = next(c for c in canvas["children"][1]["children"][0]["components"] if c["type"] == "Image")
+    fill["color"] = ALLY_BAR
+    bar = {"type": "HealthBar1", "NameText": "HealthCanvas/Name", "_healthSlider": "HealthCanvas/Bar/Fill"}
+    return "templates/ally_dolphin.json", {"object": obj("AllyDolphin", [
+        {"type": "CharacterController", "height": round(sy * 1.6, 2), "radius": sx},
+        {"type": "StatusC", "maxHealth": 60, "health": 60, "def": 3, "atk": 6, "deathBody": "cast_flash"}, ai, bar],
+        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), canvas], tag="Ally")}
+
+
+def ally_bite():
+    """The ally bites like the player, a little softer and without draining."""
+    bite = read_hand_written("templates/hit_bite.json")
+    bite["object"]["name"] = "Ally Bite"
+    carrier = [c for c in bite["object"]["components"] if c["type"] == "BulletStatusC"]
+    assert len(carrier) == 1, "hit_bite needs one BulletStatusC"
+    carrier[0].update(damage=4, damageMax=9, drainHp=0)
+    return "templates/hit_ally_bite.json", bite
+
+
+def summon_hit():
+    """The summoning skill's hit object: its carrier names the caster, whose new companion it makes."""
+    return "templates/hit_summon.json", {"object": obj("SummonHit", [
+        {"type": "BulletStatusC", "damage": 0, "damageMax": 1},
+        {"type": "SpawnPetC", "petPrefab": "ally_dolphin", "additionY": 0.3}])}
+
+
 def files():
     yield enemy_bite()
+    yield ally_bite()
+    yield ally_template()
+    yield summon_hit()
     for k in ENEMY_KINDS: yield enemy_template(k)
     for k, v in WILDLIFE_KINDS.items(): yield enemy_template(k, passive=v)
     yield enemy_template("fish", passive=WILDLIFE_KINDS["fish"], with_ai=False, name="school_fish")

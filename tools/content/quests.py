@@ -341,4 +341,8 @@ def free_mode_area():
         kids.append(creature(f"{e} {counts[e]}", j) if template_for(e) else enemy(f"{e} {counts[e]}", j))
     kids += school(FREE_MODE)
     position, rotation = FREE_MODE_POSE
-    return obj(FREE_MODE, [], kids, active=False, position=position, rotation=rotation)
+    # Free mode lends the third skill slot (key 3, then the skill button) to summoning the ally.
+    summon = {"type": "SkillOfferC", "slot": 2, "skill": {
+        "skillName": "Summon", "skillPrefab": "hit_summon", "skillAnimation": {"name": "skill2"}, "manaCost": 20,
+        "description": "Calls a dolphin that fights at your side; a new call replaces it."}}
+    return obj(FREE_MODE, [summon], kids, active=False, position=position, rotation=rotation)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/component_registration.h"
+#include "game/combat/skill_offer.h"
+#include "game/creatures/ai_friend.h"
 #include "tests/game/combat/attack_fixture.h"
 
 namespace tf::game {
@@ -168,6 +170,75 @@ TEST_F(AttackSkillTest, MissingSkillClipLogsAfterTheManaIsTaken) {
   EXPECT_FALSE(attack->isCasting);
   StepSeconds(1.0);
   EXPECT_EQ(HitCount(), 0);
+}
+
+// Free mode's area lends slot 2 to the summoning skill: key 3 picks it, the skill button casts it,
+// the companion serves the caster, a second call replaces the first, and the slot comes back.
+TEST_F(AttackSkillTest, AnAreaLendsTheSummoningSkillWhileActive) {
+  Load();
+  player->SetTag("Player");
+  GameObject* area = Make("FreeModeArea");
+  area->SetActive(false);
+  auto* offer = area->AddComponent<SkillOfferC>();
+  offer->skill.skillName = "Summon";
+  offer->skill.skillPrefab = ContentTemplate("hit_summon");
+  offer->skill.skillAnimation.name = "spin";
+  offer->skill.manaCost = 20;
+  ASSERT_TRUE(offer->skill.skillPrefab);
+  EXPECT_EQ(attack->skill[2].skillName, "Empty");
+  area->SetActive(true);
+  EXPECT_EQ(attack->skill[2].skillName, "Summon");
+
+  HoldKey(Key::Alpha3, true);
+  Step();
+  HoldKey(Key::Alpha3, false);
+  Step();
+  ASSERT_EQ(attack->skillEquip, 2);
+  TapFire2();
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(attack->pet); }));
+  ObjectRef first = attack->pet;
+  Step();
+  const auto* ai = first->GetComponent<AIfriendC>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->master.Get(), player);
+  EXPECT_EQ(first->tag(), "Ally");
+  EXPECT_FLOAT_EQ(status->mana, 80);
+
+  WaitUntilIdle();
+  StepSeconds(1.0);
+  TapFire2();
+  ASSERT_TRUE(StepUntil([&] { return attack->pet && attack->pet.Get() != first.Get(); }));
+  Step(2);
+  EXPECT_FALSE(first) << "the first companion died through its death step";
+  EXPECT_EQ(world().FindObjectsOfType<AIfriendC>().size(), 1u);
+
+  area->SetActive(false);
+  EXPECT_EQ(attack->skill[2].skillName, "Empty") << "the slot's own skill is back";
+  for (const char* who : {"SkillOfferC", "SpawnPetC", "AIfriendC"}) EXPECT_FALSE(logs.Contains(who, LogLevel::Warning)) << who;
+}
+
+TEST_F(AttackSkillTest, ALoanWithoutAPlayerOrASlotIsRefused) {
+  Load();
+  struct Case {
+    bool tagged;
+    int32_t slot;
+    const char* said;
+  };
+  const Case cases[] = {{false, 2, "no player with an attack controller"}, {true, 3, "no skill slot 3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    player->SetTag(c.tagged ? "Player" : "Untagged");
+    GameObject* area = Make("Area");
+    area->SetActive(false);
+    auto* offer = area->AddComponent<SkillOfferC>();
+    offer->slot = c.slot;
+    offer->skill.skillName = "Summon";
+    area->SetActive(true);
+    EXPECT_TRUE(logs.Contains(c.said, LogLevel::Warning));
+    EXPECT_EQ(attack->skill[2].skillName, "Empty");
+    area->SetActive(false);
+    EXPECT_EQ(attack->skill[2].skillName, "Empty");
+  }
 }
 
 TEST_F(AttackSkillTest, GameHitTemplatesTakeTheAttackersValues) {

@@ -7,7 +7,10 @@
 
 #include "engine/input/input_system.h"
 #include "engine/pointer_routing/pointer_routing.h"
+#include "game/combat/attack_trigger.h"
+#include "game/combat/bullet_status.h"
 #include "game/combat/health_bar_c.h"
+#include "game/creatures/ai_friend.h"
 #include "tests/game/quest/quest_fixture.h"
 
 namespace tf::game::test {
@@ -95,6 +98,40 @@ TEST_F(FreeMode, StartBringsTheAreaTheCompanionAndTheObjectiveWithoutCountersOrT
   StepSeconds(6);
   EXPECT_FALSE(quest->temp);
   EXPECT_FALSE(Shown("HUD/SuccessPanel"));
+}
+
+// Free mode lends the third skill slot to summoning: the dolphin serves the player and goes for
+// the area's enemies with bites on the player's side; leaving the area gives the slot back.
+TEST_F(FreeMode, TheAreaBringsTheSummoningSkillAndTheAllyFights) {
+  Enter();
+  auto* attack = FindAny("Player")->GetComponentInChildren<AttackTriggerC>(true);
+  ASSERT_NE(attack, nullptr);
+  const std::string own = attack->skill[2].skillName;
+  EXPECT_NE(own, "Summon");
+  quest->StartGame();
+  ASSERT_EQ(attack->skill[2].skillName, "Summon");
+
+  attack->skillEquip = 2;
+  attack->StartRoutine(attack->MagicSkill(2));
+  for (int i = 0; i < 120 && !attack->pet; ++i) Step();
+  ASSERT_TRUE(attack->pet);
+  GameObject* pet = attack->pet.Get();
+  const auto* ai = pet->GetComponent<AIfriendC>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_EQ(ai->master.Get(), FindAny("Player"));
+  EXPECT_EQ(pet->tag(), "Ally");
+
+  bool bit = false;
+  for (int i = 0; i < 60 * 20 && !bit; ++i) {
+    Step();
+    for (BulletStatusC* c : world().FindObjectsOfType<BulletStatusC>())
+      bit = bit || (c->shooter.Get() == pet && c->shooterTag == "Player");
+  }
+  EXPECT_TRUE(bit) << "the ally bites an enemy of the area";
+  EXPECT_TRUE(ai->followTarget && ai->followTarget->CompareTag("Enemy"));
+
+  FindAny("Free Mode")->SetActive(false);
+  EXPECT_EQ(attack->skill[2].skillName, own);
 }
 
 TEST_F(FreeMode, ALevelUpInAnEarlierVisitStartsTheNextVisitAtThatLevel) {
