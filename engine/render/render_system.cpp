@@ -80,8 +80,24 @@ void RenderSystem::Render(World& world) {
   cameras_.clear();
   for (Component* c : world.AllOfType(Camera::StaticType()))
     if (c->IsActiveAndEnabled() && !c->IsDestroyRequested()) cameras_.push_back(static_cast<Camera*>(c));
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* camera : cameras_) DrawCamera(world, *camera, lighting);
+  // Cameras with a target texture first, so the screen's cameras and the UI sample this frame's pixels.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+    if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+    return a->depth < b->depth;
+  });
+  for (Camera* camera : cameras_) {
+    if (!camera->targetTexture) {
+      DrawCamera(world, *camera, lighting);
+      continue;
+    }
+    if (!renderer_->BeginTarget(*camera->targetTexture)) {
+      if (!refusedTargetSaid_) log::Warning("camera '" + camera->gameObject().name() + "': the renderer cannot draw into textures");
+      refusedTargetSaid_ = true;
+      continue;
+    }
+    DrawCamera(world, *camera, lighting);
+    renderer_->EndTarget();
+  }
 }
 
 void RenderSystem::EndFrame(World& world) {
