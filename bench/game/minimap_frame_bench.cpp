@@ -1,8 +1,9 @@
 // What the minimap costs a frame of the real gameplay scene, headless: the same frame with the map
 // panel shown and hidden, through the render system with the counting renderer, so the map
-// camera's culling and batching count as well as the marker icons. The player floats among the
-// first quest's sharks (immortal, so the run never ends). Reports the time and the heap allocations
-// per frame in steady state, and the markers on the map.
+// camera's culling and batching count as well as the marker icons. The player (immortal, so the
+// run never ends) floats among the first quest's sharks, which bite (each bite copies its hit
+// object's template), or alone in the bay, where nothing is made. Reports the time and the heap
+// allocations per frame in steady state, and the markers on the map.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,10 @@ void BM_GamePlayFrameWithMinimap(benchmark::State& state) {
   QuestManager* quest = QuestManager::ins(world);
   for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
   quest->StartGame();
-  if (StatusC* player = quest->status.Get()) player->immortal = true;
+  if (StatusC* player = quest->status.Get()) {
+    player->immortal = true;
+    if (state.range(1) == 1) player->transform().SetPosition({-95, 50, 60});  // alone in the bay
+  }
   for (int i = 0; i < 600; ++i) world.Step(kFrame);  // creatures settle into their rounds
   SetShown(quest->mapPnl, mapShown);
   for (int i = 0; i < 60; ++i) world.Step(kFrame);
@@ -55,8 +59,8 @@ void BM_GamePlayFrameWithMinimap(benchmark::State& state) {
   state.counters["markers"] = static_cast<double>(map->shownMarkers().size());
   state.counters["cameras"] = static_cast<double>(RenderSystem::Of(world)->stats().cameras);
 }
-// 0: the map panel hidden (nothing drawn for it); 1: shown.
-BENCHMARK(BM_GamePlayFrameWithMinimap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// First: 0 the map panel hidden (nothing drawn for it), 1 shown; second: 0 among the sharks, 1 alone.
+BENCHMARK(BM_GamePlayFrameWithMinimap)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tf::game
