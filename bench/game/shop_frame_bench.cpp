@@ -1,7 +1,8 @@
 // One windowed frame of the main menu's shop panel (its UI, and the turning platform with the three
 // creatures dressed on it) against one frame of the gameplay HUD with the player creature alone
 // (the rest of the sea switched off), both from the real scenes of content/ with the OpenGL
-// renderer at 1280x720, with the heap allocations per frame. Run under xvfb-run:
+// renderer at 1280x720, with the heap allocations per frame; and the whole gameplay scene after the
+// quest's start with the minimap shown and hidden (what drawing the map costs). Run under xvfb-run:
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./tf_shop_frame_bench
 
 #include <benchmark/benchmark.h>
@@ -27,10 +28,12 @@
 #include "engine/platform/settings_store.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui_draw_system.h"
+#include "game/combat/status.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/settings_keys.h"
 #include "game/shop/inappurchase.h"
+#include "game/util/ui_glue.h"
 #include "packages/coinstore/coin_store.h"
 
 namespace tf::game {
@@ -60,6 +63,18 @@ void ShowHudAndPlayer(World& world) {
   for (GameObject* root : roots)
     if (!kept.count(root->name())) root->SetActive(false);
 }
+
+// The whole sea after the quest's start, the player immortal, with the map panel shown or hidden.
+void StartQuestWithMap(World& world, bool mapShown) {
+  QuestManager* quest = QuestManager::ins(world);
+  for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
+  quest->StartGame();
+  if (StatusC* player = quest->status.Get()) player->immortal = true;
+  world.Step(kFrame);
+  SetShown(quest->mapPnl, mapShown);
+}
+void StartQuestMapShown(World& world) { StartQuestWithMap(world, true); }
+void StartQuestMapHidden(World& world) { StartQuestWithMap(world, false); }
 
 void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare)(World&)) {
   log::SetMinimumLevel(LogLevel::Warning);
@@ -152,6 +167,10 @@ BENCHMARK(BM_HeadlessShopFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WindowedFrame, shop_panel, "MainMenu", ShowShop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(BM_WindowedFrame, hud_and_player, "GamePlay", ShowHudAndPlayer)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_hidden, "GamePlay", StartQuestMapHidden)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_shown, "GamePlay", StartQuestMapShown)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 
 namespace tf {
 
@@ -36,6 +37,7 @@ Camera* Camera::Main(const World& world) {
 }
 
 Rect Camera::pixelRect() const {
+  if (targetTexture) return {0, 0, static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
   const ScreenSize& s = world().State<ScreenSize>();
   const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
   // Clipped to the screen like the viewport itself.

@@ -7,6 +7,8 @@
 // with the origin at the bottom-left of the drawable (ScreenSize); in both, z is the distance in
 // world units in front of the camera along its forward axis.
 
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/rect.h"
@@ -14,6 +16,7 @@
 
 namespace tf {
 
+class Texture;
 class World;
 template <class T>
 class ClassBuilder;
@@ -46,11 +49,15 @@ class Camera : public Component {
   Vec4 rect{0, 0, 1, 1};
   /// Layers drawn, one bit per layer.
   int cullingMask = -1;
+  /// When set (from code: a render target, Texture::CreateRenderTarget), the camera draws into this
+  /// texture, before the cameras of the screen, instead of onto the screen; its rect is then the
+  /// texture's.
+  std::shared_ptr<Texture> targetTexture;
 
   /// The first enabled camera on an active object tagged "MainCamera", or null.
   static Camera* Main(const World& world);
 
-  /// The camera's rect in pixels of the current screen size.
+  /// The camera's rect in pixels of the current screen size (of its target texture, when it has one).
   Rect pixelRect() const;
   float aspect() const;
   Mat4 worldToCameraMatrix() const;

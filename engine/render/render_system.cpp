@@ -80,8 +80,28 @@ void RenderSystem::Render(World& world) {
   cameras_.clear();
   for (Component* c : world.AllOfType(Camera::StaticType()))
     if (c->IsActiveAndEnabled() && !c->IsDestroyRequested()) cameras_.push_back(static_cast<Camera*>(c));
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* camera : cameras_) DrawCamera(world, *camera, lighting);
+  // Cameras with a target texture first, so the screen's cameras and the UI sample this frame's
+  // pixels; then by depth, ties in creation order. An insertion sort: a frame has a handful of
+  // cameras, and std::stable_sort takes a buffer from the heap every frame.
+  auto before = [](const Camera* a, const Camera* b) {
+    if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr)) return a->targetTexture != nullptr;
+    return a->depth < b->depth;
+  };
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t j = i; j > 0 && before(cameras_[j], cameras_[j - 1]); --j) std::swap(cameras_[j], cameras_[j - 1]);
+  for (Camera* camera : cameras_) {
+    if (!camera->targetTexture) {
+      DrawCamera(world, *camera, lighting);
+      continue;
+    }
+    if (!renderer_->BeginTarget(*camera->targetTexture)) {
+      if (!refusedTargetSaid_) log::Warning("camera '" + camera->gameObject().name() + "': the renderer cannot draw into textures");
+      refusedTargetSaid_ = true;
+      continue;
+    }
+    DrawCamera(world, *camera, lighting);
+    renderer_->EndTarget();
+  }
 }
 
 void RenderSystem::EndFrame(World& world) {

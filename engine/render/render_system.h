@@ -1,5 +1,6 @@
 #pragma once
-// Draws a world each frame: every enabled camera in ascending depth, each with the world's mesh
+// Draws a world each frame: the enabled cameras with a target texture into their textures, then
+// every other enabled camera in ascending depth, each with the world's mesh
 // renderers (frustum-culled, instanced by mesh, submesh and texture), then its sprites (sorted by
 // sortingOrder, then farthest first), then the debug lines. 2D drawing (UI, overlay) comes after,
 // from systems ordered after this one, through Canvas2D. Screen captures are taken at the end of
@@ -93,6 +94,7 @@ class RenderSystem final : public EngineSystem {
   Bitmap captureImage_;
   std::vector<SubjectPart> subjectParts_;
   std::vector<Vec3> pictureCorners_;
+  bool refusedTargetSaid_ = false;
 };
 
 }  // namespace tf

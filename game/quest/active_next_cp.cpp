@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
+#include "game/util/map_marker.h"
 #include "game/util/ui_glue.h"
 
 namespace tf::game {
@@ -17,11 +18,13 @@ void ActiveNextCP::Describe(ClassBuilder<ActiveNextCP>& b) {
 void ActiveNextCP::Start() { gameObject().SetTag("CheckPoint"); }
 
 void ActiveNextCP::ActiveNext() {
-  if (NextCheckPoint) {
-    SetShown(NextCheckPoint, true);
+  if (GameObject* next = NextCheckPoint.Get()) {
+    next->SetActive(true);
+    SetMapMarkerShown(*next, true);
     gameObject().SetActive(false);
   }
   SetShown(ParticlesObj, true);
+  SetMapMarkerShown(gameObject(), false);
 }
 
 }  // namespace tf::game

@@ -18,6 +18,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/util/ui_glue.h"
 #include "game/util/latest_instance.h"
+#include "game/util/map_marker.h"
 #include "packages/actionkit/character_motor.h"
 
 namespace tf::game {
@@ -98,6 +99,7 @@ void GamePlay::OnTriggerEnter(Collider& other) {
 void GamePlay::ReachCheckpoint(GameObject& checkpoint, Collider& collider) {
   QuestManager& quest = *questManager;
   collider.SetEnabled(false);  // each checkpoint counts once
+  SetMapMarkerShown(checkpoint, false);
   quest.checkPoints += 1;
   if (quest.currentQuest == kChainedCheckpointsQuest) {
     // The chain reveals its next checkpoint and hides this one itself.
@@ -132,6 +134,7 @@ void GamePlay::Eat(GameObject& creature) {
 
 void GamePlay::RescueFriend(GameObject& friendObject) {
   QuestManager& quest = *questManager;
+  SetMapMarkerShown(friendObject, false);
   auto* follower = friendObject.GetComponent<FollowPlayer>();
   if (follower && !follower->enabled()) {
     quest.checkPoints += 1;
@@ -146,6 +149,7 @@ void GamePlay::FreeDolphin(GameObject& dolphin) {
   QuestManager& quest = *questManager;
   auto* patrol = dolphin.GetComponent<PatrollingAiC>();
   if (patrol && !patrol->enabled()) {
+    SetMapMarkerShown(dolphin, false);
     quest.checkPoints += 1;
     patrol->moveDuration = 25;
     patrol->runSpeed = 5;

@@ -24,6 +24,7 @@
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/ui_glue.h"
+#include "packages/minimap/minimap.h"
 
 namespace tf::game {
 
@@ -89,6 +90,7 @@ void QuestManager::Describe(ClassBuilder<QuestManager>& b) {
       .Field("PopUpCanvas", &QuestManager::PopUpCanvas)
       .Field("IAPCanvas", &QuestManager::IAPCanvas)
       .Field("MainCam", &QuestManager::MainCam)
+      .Field("MapScript", &QuestManager::MapScript)
       .Field("FreeMode", &QuestManager::FreeMode)
       .Field("QuestDiscription", &QuestManager::QuestDiscription)
       .Field("InstructionalDiscription", &QuestManager::InstructionalDiscription)
@@ -148,6 +150,7 @@ void QuestManager::Awake() {
   PublishInWorld();
   SetShown(PlayerCloseUpCamera(), false);
   if (!MainCam) MainCam = world().FindWithTag("MainCamera");
+  if (!MapScript) MapScript = world().FindObjectOfType<minimap::Minimap>();
   SetShown(QuestEndPanel, false);
 
   Settings settings = Settings::Of(world());
@@ -302,6 +305,7 @@ void QuestManager::loadFreeMode() {
     else
       log::Warning("quest: no free-mode area; the player starts where it stands");
   }
+  if (player && MapScript) MapScript->SetTarget(player);
   SetShown(MainCam, false);
   SetShown(PlayerCloseUpCamera(), true);
   SetShown(GameBtns, false);
@@ -346,6 +350,7 @@ Routine QuestManager::loadQuest(int) {
   }
 
   if (player) DressPlayer(*player, true);
+  if (player && MapScript) MapScript->SetTarget(player);
 
   // The briefing is seen through the player's own camera.
   SetShown(MainCam, false);

@@ -17,6 +17,10 @@ class Text;
 class Button;
 }  // namespace tf
 
+namespace tf::minimap {
+class Minimap;
+}  // namespace tf::minimap
+
 namespace tf::game {
 
 class CreatureSkins;
@@ -47,6 +51,8 @@ class QuestManager : public QuestProgress {
   ObjectRef pausePanel, mapPnl, GameBtns, TutorialPnl;
   ObjectRef MainCanvas, PopUpCanvas, IAPCanvas;
   ObjectRef MainCam;
+  /// The minimap, told which object is the player; the scene's when unset.
+  Ref<minimap::Minimap> MapScript;
   ObjectRef FreeMode;
   Ref<Text> QuestDiscription, InstructionalDiscription, CutSceneText;
   Ref<Text> C_Kills, C_Eats, C_Target, C_Time;

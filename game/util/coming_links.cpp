@@ -12,7 +12,6 @@ namespace tf::game {
 TF_REGISTER_COMPONENT(AllyAi);
 TF_REGISTER_COMPONENT(EnemyHealthDisplay);
 TF_REGISTER_COMPONENT(PlayerStatusPanel);
-TF_REGISTER_COMPONENT(MapMarker);
 TF_REGISTER_COMPONENT(VehicleWander);
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "packages/minimap/minimap_marker.h"
 
 namespace tf {
 class World;
@@ -23,7 +24,7 @@ class AllyAi : public Component {
   virtual void ServeMaster(GameObject& master) = 0;
 };
 
-/// The attacker's display of the enemy it last hit (to come: ShowEnemyHealth).
+/// The attacker's display of the enemy it last hit (ShowEnemyHealth, game/combat).
 class EnemyHealthDisplay : public Component {
   TF_COMPONENT(EnemyHealthDisplay, Component)
  public:
@@ -40,13 +41,9 @@ class PlayerStatusPanel : public Component {
   virtual void RefreshExperience() = 0;
 };
 
-/// A character's marker on the minimap (to come: MinimapMarker); its object is hidden when the
+/// A character's marker on the minimap (the minimap package's); its object is hidden when the
 /// character dies or is switched off.
-class MapMarker : public Component {
-  TF_COMPONENT(MapMarker, Component)
- protected:
-  MapMarker() = default;
-};
+using MapMarker = minimap::MinimapMarker;
 
 /// The free roaming of a vehicle (MyPatrollingAIScript); switched off when it is wrecked.
 class VehicleWander : public Component {

@@ -33,3 +33,17 @@ def m(name, primitive, colour, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), un
     d = mesh(name, primitive, colour, pos=[r2(v) for v in pos], rot=rot, scale=[r2(v) for v in scale])
     if unlit: d["components"][0]["materials"][0]["unlit"] = True
     return d
+
+
+# What the minimap shows for each kind of thing (MinimapMarker, packages/minimap): the icon, its
+# colour and size on the map, whether it stays pinned to the map's edge when out of range (the
+# things the player is looking for), and which draws over which.
+MAP_MARKERS = {
+    "player": dict(icon="ui/circle", color="#ffffff", size=16, keepOnEdge=False, order=10),
+    "enemy": dict(icon="ui/circle", color="#e2483a", size=10, keepOnEdge=False, order=1),
+    "objective": dict(icon="ui/icon/target", color="#ffd34d", size=16, keepOnEdge=True, order=5),
+    "ally": dict(icon="ui/icon/heart", color="#6fdc8c", size=14, keepOnEdge=True, order=4),
+}
+def map_marker(kind, active=True):
+    """The child that shows its parent on the minimap; the game hides it once the parent has counted."""
+    return obj("Map Marker", [{"type": "MinimapMarker", **MAP_MARKERS[kind]}], active=active)

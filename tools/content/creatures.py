@@ -2,7 +2,7 @@
 the clips' recipes, with a status, a controller, the AI and its patrol; and the enemies' bite."""
 import math
 
-from .common import HIT_OBJECT_LAYER, m, obj, part
+from .common import HIT_OBJECT_LAYER, m, map_marker, obj, part
 from .output import read_hand_written
 from .ui import STRETCH, image, label, rect
 
@@ -209,7 +209,8 @@ def enemy_template(key, passive=None, with_ai=True, name=None):
         return f"templates/{name}.json", {"object": obj(name.replace("_", " ").title().replace(" ", ""), [controller, patrol], [model], tag=tag)}
     return f"templates/{prefix}_{key}.json", {"object": obj(f"{'Wildlife' if passive else 'Enemy'}{key.capitalize()}",
         [controller, {"type": "StatusC", "maxHealth": 30, "health": 30, "def": 2, "atk": 5}, ai, patrol, bar],
-        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), health_canvas(sy)], tag=tag)}
+        [model, obj("AttackPoint", [], position=[0, 0, round(sz * 0.6, 2)]), health_canvas(sy)]
+        + ([] if passive else [map_marker("enemy")]), tag=tag)}
 
 
 def template_for(name):

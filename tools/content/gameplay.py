@@ -2,7 +2,7 @@
 import math
 
 from . import ads, hud, quests, scenery
-from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, obj
+from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_marker, obj
 
 
 def files():
@@ -57,10 +57,18 @@ def files():
                         {"type": "PlayerAnimationC", "runBtn": hud.HUD_CONTROLS_PATH + "RunButton",
                          "walkBtn": hud.HUD_CONTROLS_PATH + "WalkButton"},
                         # Sets the run's starting figures: free mode's kept level, or the quest's.
-                        {"type": "HealthBarPanel", "player": "Player", "bars": "Status Overlay"}]},
+                        {"type": "HealthBarPanel", "player": "Player", "bars": "Status Overlay"},
+                        # The creature it bit last, under the score box, drawn as an overlay.
+                        {"type": "ShowEnemyHealth", "frame": "panel(#0d2f4dcc,#e2483a,14,2)", "bar": "gradient(#ff7a5c,#c8302a)",
+                         "referenceHeight": 720,
+                         "nameStyle": {"fontSize": 16, "fontStyle": "Bold", "textColor": "#e6f4fb", "alignment": "MiddleCenter"},
+                         "figureStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}],
+         "children": [map_marker("player")]},
         obj("Quests", [], levels),
         cut_scenes,
         quests.free_mode_area(),
+        # Before the quest controller, which finds it when it wakes.
+        hud.minimap_camera(),
         obj(hud.QM, [{**hud.quest_manager(table), "CutScenes": cut_table, "FreeMode": quests.FREE_MODE,
                       "Friends": [quests.FREE_MODE + "/Companion"]}]),
         hud.desktop_keys(),

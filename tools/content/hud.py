@@ -144,6 +144,16 @@ def tutorial_panel():
                [info] + hands, active=False)
 
 
+MAP_FRAME = 6  # the panel's rim around the map picture
+
+
+def minimap_camera():
+    """Straight above the player, drawing the sea around it (90 units across) into the map picture."""
+    return obj("Minimap Camera", [{"type": "Camera", "depth": -20},
+                                  {"type": "Minimap", "target": "Player", "display": "HUD/MapPanel/Map", "height": 120, "range": 45,
+                                   "resolution": 256, "background": "#0d3550"}])
+
+
 def hud():
     hud_controls = wired_hud_controls()
     hud = obj("HUD", [{"type": "Canvas"}], [
@@ -165,7 +175,10 @@ def hud():
         obj("GameButtons", [rect(**STRETCH), {"type": "TouchControlsVisibility", "controls": "HUD/GameButtons/HudControls"}],
             [hud_controls], active=False),
         # Left, above the joystick's corner, so neither covers the other when the touch controls show.
-        panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 296), size=(180, 180)), [], color="#0d2f4d88", active=False),
+        # The minimap ("Minimap Camera" draws it) shows in "Map"; its marker icons are laid over it.
+        panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 296), size=(180, 180)), [
+            obj("Map", [rect(amin=(0, 0), amax=(1, 1), size=(-2 * MAP_FRAME, -2 * MAP_FRAME)), image("", "#ffffff", raycastTarget=False)])],
+            color="#0d2f4d88", active=False),
         dialog("InstructionPanel", "Mission", "Briefing", "", [
             button("StartButton", "Start", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 28), size=(240, 70)), QM, "StartGame")]),
         dialog("SuccessPanel", "Mission complete!", "Score", "0", [

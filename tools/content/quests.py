@@ -2,7 +2,7 @@
 markers, companions, targets to wreck, statues and fish schools."""
 import math
 
-from .common import SWIM_HEIGHT, WATER_SURFACE, bob, m, obj, part, r2
+from .common import SWIM_HEIGHT, WATER_SURFACE, bob, m, map_marker, obj, part, r2
 from .creatures import eyes, seal_model, template_for
 
 # Quest table: objective (the typed briefing, which names the quest's place: QUEST_PLACES),
@@ -68,7 +68,7 @@ def enemy(name, i):
     # Enemies float just ahead of the quest's start point.
     return obj(name, [{"type": "StatusC", "characterName": name, "maxHealth": tough, "health": tough, "def": 2, "atk": 6},
                       {"type": "MeshRenderer", "primitive": "Capsule", "materials": [{"color": colour_for(name)}]}],
-               tag="Enemy", position=[(i % 3) * 3 - 3, 0.5, 6 + (i // 3) * 3], rotation=[0, 0, 90], scale=[1, 1, 1.6])
+               [map_marker("enemy")], tag="Enemy", position=[(i % 3) * 3 - 3, 0.5, 6 + (i // 3) * 3], rotation=[0, 0, 90], scale=[1, 1, 1.6])
 
 # --- What objective quests hold ------------------------------------------------------------------
 # Positions are in the level's own space: it starts at the player's start point facing +z.
@@ -80,7 +80,7 @@ def marker(name, pos, extra=(), active=True, radius=1.6, colour=GLOW_RING, tag="
     """A glowing target to swim through: a trigger sphere that bobs gently."""
     return obj(name, [{"type": "SphereCollider", "isTrigger": True, "radius": radius}, bob(0.25, 1.5)] + list(extra), [
         m("Halo", "Sphere", colour, scale=(radius * 1.6, radius * 1.6, radius * 1.6), unlit=True),
-        m("Core", "Sphere", GLOW_CORE, scale=(0.5, 0.5, 0.5), unlit=True)],
+        m("Core", "Sphere", GLOW_CORE, scale=(0.5, 0.5, 0.5), unlit=True), map_marker("objective")],
         position=[r2(v) for v in pos], active=active, tag=tag)
 
 def turtle(name, pos, level_path, waiting=True, tag="Friend"):
@@ -94,7 +94,7 @@ def turtle(name, pos, level_path, waiting=True, tag="Friend"):
     model = obj("Model", [{"type": "Animation", "clips": clip_set(), "clip": "idle", "wrapMode": "Loop"}], [body])
     follow = {"type": "FollowPlayer", "enabled": not waiting, "master": "Player", "mainModel": f"{level_path}/{name}/Model",
               "speed": 4.5, "startFollowDistance": 3, "masterDistance": 2, "movingAnimation": "swim", "idleAnimation": "idle"}
-    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.5}, follow], [model],
+    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.5}, follow], [model, map_marker("ally")],
                position=[r2(v) for v in pos], tag=tag)
 
 def pup(name, pos, level_path):
@@ -103,12 +103,13 @@ def pup(name, pos, level_path):
     model = obj("Model", [{"type": "Animation", "clips": clip_set(), "clip": "idle", "wrapMode": "Loop"}], [body])
     follow = {"type": "FollowPlayer", "enabled": False, "master": "Player", "mainModel": f"{level_path}/{name}/Model",
               "speed": 4.5, "startFollowDistance": 3, "masterDistance": 2, "movingAnimation": "swim", "idleAnimation": "idle"}
-    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.45}, follow], [model],
+    return obj(name, [{"type": "CharacterController", "height": 0.6, "radius": 0.45}, follow], [model, map_marker("ally")],
                position=[r2(v) for v in pos], tag="Friend")
 
 def target_arrow():
     """The objective marker over a target: while it shows, wrecking the target counts."""
-    return obj("Marker", [bob(0.3, 1.2)], [m("Arrow", "Cone", "#ffd34d", rot=(180, 0, 0), scale=(0.5, 0.7, 0.5), unlit=True)],
+    return obj("Marker", [bob(0.3, 1.2)], [m("Arrow", "Cone", "#ffd34d", rot=(180, 0, 0), scale=(0.5, 0.7, 0.5), unlit=True),
+                                           map_marker("objective")],
                position=[0, 2.2, 0])
 
 def wreckable(name, pos, tag, health, meshes, level_path, size, extra=()):
@@ -139,7 +140,7 @@ def statue(name, pos):
         m("Torso", "Capsule", "#a59c88", pos=(0, -0.8, 0), scale=(0.9, 1.2, 0.7)),
         m("Head", "Sphere", "#a59c88", pos=(0, 0.8, 0), scale=(0.7, 0.7, 0.7)),
         m("Crown", "Cone", "#7a9a6a", pos=(0, 1.3, 0), scale=(0.5, 0.4, 0.5)),
-        m("Glow", "Sphere", GLOW_RING, pos=(0, 0, 0), scale=(3.2, 3.2, 3.2), unlit=True)],
+        m("Glow", "Sphere", GLOW_RING, pos=(0, 0, 0), scale=(3.2, 3.2, 3.2), unlit=True), map_marker("objective")],
         position=[r2(v) for v in pos], tag="CheckPoint")
 
 def marker_chain(level_path):
@@ -177,7 +178,8 @@ def dolphins(level_path):
         # Held by its net: no patrol until it is freed, and no AI (which would make it an enemy).
         out.append({"template": "wildlife_dolphin", "name": f"Netted Dolphin {i + 1}", "position": [x, 0, z], "tag": "Friend",
                     "components": [{"type": "PatrollingAiC", "enabled": False, "Target": f"{level_path}/Dolphin Net {i + 1}"},
-                                   {"type": "AiSwimC", "enabled": False}]})
+                                   {"type": "AiSwimC", "enabled": False}],
+                    "children": [map_marker("objective")]})
         out.append(obj(f"Dolphin Net {i + 1}", [], net_meshes(), position=[x, 0, z]))
     return out
 

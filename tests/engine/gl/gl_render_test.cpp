@@ -298,6 +298,40 @@ TEST_F(GlRender, PicturesDrawIntoATextureThatQuadsSampleWhereItIs) {
   EXPECT_TRUE(Near(At(frame, 640, 600), cam->backgroundColor, kByte)) << "the camera still draws into the window";
 }
 
+TEST_F(GlRender, ACameraWithATargetTextureDrawsIntoItBeforeTheScreensCameras) {
+  // A screen camera well back, and a camera straight above a red block east of a green one,
+  // drawing into a texture: north up, so east is on the right of the picture.
+  Camera* screen = MakeCamera({0, 0, -50});
+  screen->backgroundColor = {0, 0, 0, 1};
+  screen->depth = -5;  // lower than the target camera's, which still draws first
+  const Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.8f, 0.2f, 1}, sea{0.1f, 0.2f, 0.6f, 1};
+  for (auto [x, color] : {std::pair{3.0f, red}, std::pair{-3.0f, green}}) {
+    MeshRenderer* block = MakeMesh(PrimitiveType::Box, {x, 0, 0}, Vec3(2), color);
+    block->materials[0].unlit = true;
+  }
+  GameObject* above = world().CreateObject("Map Camera");
+  above->transform().SetPosition({0, 20, 0});
+  above->transform().SetEulerAngles({90, 0, 0});
+  Camera* map = above->AddComponent<Camera>();
+  map->orthographic = true;
+  map->orthographicSize = 5;
+  map->clearFlags = CameraClearFlags::SolidColor;
+  map->backgroundColor = sea;
+  map->depth = 3;
+  map->targetTexture = Texture::CreateRenderTarget(64, 64, "map");
+
+  const Bitmap frame = Frame();
+  Bitmap read;
+  ASSERT_TRUE(static_cast<GlRenderer&>(system_->renderer()).ReadTarget(*map->targetTexture, read));
+  ASSERT_EQ(read.width, 64);
+  // Half a side is 5 units, 6.4 pixels per unit: the blocks' middles are 19 pixels either side.
+  EXPECT_TRUE(Near(read.GetPixel(32 + 19, 32), red, 2 * kByte)) << "east on the right";
+  EXPECT_TRUE(Near(read.GetPixel(32 - 19, 32), green, 2 * kByte)) << "west on the left";
+  EXPECT_TRUE(Near(read.GetPixel(32, 4), sea, kByte)) << "north of the blocks: the background";
+  EXPECT_TRUE(Near(At(frame, 640, 360), screen->backgroundColor, kByte)) << "the window shows only its own camera";
+  EXPECT_EQ(system_->stats().cameras, 2);
+}
+
 TEST_F(GlRender, APictureWithASeeThroughBackgroundShowsWhatIsBehindIt) {
   MakeCamera({0, 0, -6})->backgroundColor = {0, 0, 0, 1};
   GameObject* subject = world().CreateObject("Subject");

@@ -30,12 +30,6 @@ class DeathListener : public Component {
 };
 TF_REGISTER_COMPONENT(DeathListener);
 
-// Stands in for the minimap marker still to come.
-class MarkerStandIn : public MapMarker {
-  TF_COMPONENT(MarkerStandIn, MapMarker)
-};
-TF_REGISTER_COMPONENT(MarkerStandIn);
-
 namespace {
 
 constexpr int kQuestCount = 23;
@@ -143,7 +137,7 @@ TEST_F(StatusDeathTest, EnemyDeathWithoutQuestControllerIsLoggedAndSafe) {
 TEST_F(StatusDeathTest, AnEnemysDeathHidesItsMinimapMarkerAndStopsItsPatrol) {
   StatusC* s = MakeEnemy("Shark");
   GameObject* mark = Make("Mark", &s->gameObject());
-  mark->AddComponent<MarkerStandIn>();
+  mark->AddComponent<MapMarker>();
   PatrollingAiC* patrol = s->gameObject().AddComponent<PatrollingAiC>();
   Step();
   ASSERT_TRUE(mark->activeSelf());

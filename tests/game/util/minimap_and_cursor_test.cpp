@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/util/lock_mouse.h"
 #include "game/util/minimap_on_off.h"
+#include "packages/minimap/minimap.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::game {
@@ -74,6 +78,30 @@ TEST_F(MinimapTest, WithoutACameraTheKeyIsIgnored) {
   EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
   toggle->OnOffCamera();
   EXPECT_TRUE(logs.Contains("no minimapCam", LogLevel::Warning));
+}
+
+TEST_F(MinimapTest, SwitchingARealMinimapOffHidesItsPictureAndStopsItsDrawing) {
+  GameObject* canvas = Make("HUD");
+  canvas->AddComponent<Canvas>();
+  GameObject* picture = Make("Map", canvas);
+  picture->AddComponent<UiRect>();
+  picture->AddComponent<Image>();
+  GameObject* minimapCam = world().CreateDormant("Minimap Camera", nullptr);
+  auto* map = minimapCam->AddComponent<minimap::Minimap>();
+  map->display = picture;
+  world().Activate(minimapCam);
+  toggle->minimapCam = minimapCam;
+  Step();
+  ASSERT_TRUE(map->drawing());
+
+  Tap(Key::M);
+  EXPECT_FALSE(minimapCam->activeSelf());
+  EXPECT_FALSE(picture->activeSelf()) << "no stale picture stays up";
+  EXPECT_FALSE(map->drawing());
+  Release(Key::M);
+  Tap(Key::M);
+  EXPECT_TRUE(picture->activeSelf());
+  EXPECT_TRUE(map->drawing());
 }
 
 TEST_F(MinimapTest, LockMouseLocksAndHidesTheCursorAtStart) {
