@@ -15,7 +15,7 @@
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/vehicle_health.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "game/util/my_sound_manager.h"
 #include "game/util/quest_progress.h"
 #include "packages/camerashake/camera_shake.h"

@@ -6,7 +6,7 @@
 // mana. It also empties the health display when the player dies.
 
 #include "engine/core/handle.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf::game {
 

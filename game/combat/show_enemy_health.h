@@ -13,7 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/overlay.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf::game {
 

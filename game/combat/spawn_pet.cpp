@@ -7,7 +7,7 @@
 #include "game/combat/attack_trigger.h"
 #include "game/combat/bullet_status.h"
 #include "game/combat/status.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf::game {
 

@@ -11,7 +11,7 @@
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/shell/settings_keys.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "game/util/quest_progress.h"
 #include "game/util/ui_glue.h"
 #include "packages/actionkit/character_motor.h"

@@ -12,7 +12,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf {
 class Animator;

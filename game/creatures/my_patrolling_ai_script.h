@@ -11,7 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf {
 class CharacterController;

@@ -12,7 +12,7 @@
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "game/util/destroy_object.h"
 #include "game/util/quest_progress.h"
 #include "packages/camerashake/camera_shake.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 namespace tf::game {
 

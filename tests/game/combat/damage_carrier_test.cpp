@@ -13,7 +13,7 @@
 #include "game/combat/props_destroyer.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/quest/quest_manager.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "packages/fracture/fracture_debris.h"
 #include "packages/popuptext/popup_text.h"
 #include "tests/game/combat/hit_fixture.h"

@@ -19,7 +19,7 @@
 #include "game/combat/spawn_player.h"
 #include "game/combat/status.h"
 #include "game/shell/settings_keys.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::game {

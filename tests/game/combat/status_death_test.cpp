@@ -12,7 +12,7 @@
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/patrolling_ai.h"
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 #include "game/quest/quest_manager.h"
 #include "packages/actionkit/character_motor.h"
 #include "packages/touchcontrols/touch_input.h"

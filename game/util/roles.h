@@ -1,8 +1,9 @@
 #pragma once
-// The roles of classes the game does not have yet. Callers reach them through these bases (found
-// with GetComponent<T>() / FindObjectOfType<T>() like any class); the coming class derives from its
-// role, so the compiler shows every call site when it arrives. Until an object carries one, the
-// caller skips its step and says so once per world (SayMissingOnce).
+// Roles through which the lower layers reach classes that live above or beside them (the damage
+// carrier reaches the ally AI and the enemy-health display, a creature's death its map marker...).
+// Callers find them with GetComponent<T>() / FindObjectOfType<T>() like any class; the class derives
+// from its role, so the compiler checks every call. An object without one is a scene without that
+// piece: the caller skips its step and says so once per world (SayMissingOnce).
 
 #include <string_view>
 
@@ -31,7 +32,7 @@ class EnemyHealthDisplay : public Component {
   virtual void ShowEnemy(GameObject& enemy) = 0;
 };
 
-/// The player's health and experience bars (to come: HealthBarPanel).
+/// The player's health and experience bars (HealthBarPanel, game/combat).
 class PlayerStatusPanel : public Component {
   TF_COMPONENT(PlayerStatusPanel, Component)
  public:

@@ -1,4 +1,4 @@
-#include "game/util/coming_links.h"
+#include "game/util/roles.h"
 
 #include <set>
 #include <string>
