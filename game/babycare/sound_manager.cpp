@@ -168,7 +168,7 @@ void SoundManager::PlayUltraSonoSound() {
 Routine SoundManager::PlayUltraSonoContinuously(int32_t beeps) {
   for (int32_t left = beeps; left >= 0; --left) {
     if (AudioSource* s = UltraSonoSound.Get()) s->Play();
-    log::Debug("ultrasound " + std::to_string(left));
+    log::Info("ultrasound beep " + std::to_string(left));
     co_await WaitForSeconds{kUltrasoundInterval};
   }
 }
