@@ -48,8 +48,8 @@ class LayerCheck(unittest.TestCase):
             "combat/c.cpp": '#include "game/nursery/tools.h"\n',
         })
         self.assertEqual(check_layers.violations(game), [
-            "game/nursery/tools.cpp:1: folder 'nursery' has no layer in check_layers.py",
             "game/combat/c.cpp:1: includes from 'game/nursery/', which has no layer",
+            "game/nursery/tools.cpp:1: folder 'nursery' has no layer in check_layers.py",
         ])
 
     def test_the_command_fails_only_on_a_violation(self):

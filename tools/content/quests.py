@@ -239,8 +239,8 @@ PLACES = {
     "Wizard's Arch": ((72, -40), 165),
     "Queen's Hollow": ((-31.8, -78.8), 210),
     # The baby-care levels start here; their stage faces the default way, as 2D play needs.
-    "Nursery Raft": ((40, 20), 0),
-    "Shell Cove Nursery": ((-20, 25), 0),
+    "Nursery Raft": ((20, 45), 0),
+    "Shell Cove Nursery": ((-55, -30), 0),
 }
 # The place of each quest, in quest order.
 QUEST_PLACES = ["Palm Shallows", "Blue Lagoon", "Jungle Cove", "Kelp Thicket", "Buoy Channel", "Turtle Reef",
