@@ -28,6 +28,10 @@ void BabyStage::OnEnable() {
 void BabyStage::Start() { HideQuestView(); }
 
 void BabyStage::HideQuestView() {
+  if (GameObject* player = world().FindWithTag("Player")) {
+    player->SetActive(false);
+    hiddenPlayer_ = player;
+  }
   if (QuestProgress* quest = QuestProgress::Of(world())) quest->ShowPlayControls(false);
 }
 
@@ -35,6 +39,9 @@ void BabyStage::OnDisable() {
   for (const Ref<Camera>& c : switchedOff_)
     if (Camera* camera = c.Get()) camera->SetEnabled(true);
   switchedOff_.clear();
+  // The quest's close-up shows the player itself; otherwise it comes back with the sea.
+  if (GameObject* player = hiddenPlayer_.Get(); player && !player->activeSelf()) player->SetActive(true);
+  hiddenPlayer_.Reset();
 }
 
 }  // namespace tf::game

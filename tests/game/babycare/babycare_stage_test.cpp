@@ -114,8 +114,12 @@ TEST_F(StageContent, WhileTheStageShowsOnlyItsCameraDrawsAndThePlayControlsHide)
   for (const Camera* c : world().FindObjectsOfType<Camera>()) drawing += c->IsActiveAndEnabled();
   EXPECT_EQ(drawing, 1) << "the sea's cameras rest behind the stage";
   EXPECT_FALSE(quest->GameBtns->activeSelf()) << "no joystick over the tools";
+  GameObject* player = quest->Player[0].Get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->activeSelf()) << "a press meant for a tool makes no creature bite";
   level->SetActive(false);
   EXPECT_TRUE(quest->MainCam->GetComponent<Camera>()->enabled()) << "hidden, the stage gives the sea its camera back";
+  EXPECT_TRUE(player->activeSelf());
 }
 
 }  // namespace
