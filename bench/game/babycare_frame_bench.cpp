@@ -2,8 +2,10 @@
 // physics, sprites and a tool held and dragged in circles by the pointer (clear of the baby, so
 // nothing the drag starts changes the scene), with the heap allocations per frame.
 //   headless (NullRenderer: sprites sorted and batched, nothing drawn):  ./tf_babycare_frame_bench
-//   windowed, beside the gameplay scene's frame (level 1's sharks, the whole sea), under xvfb-run:
-//     LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" ./tf_babycare_frame_bench
+//   windowed, beside the gameplay scene's frame (level 1's sharks, the whole sea), under xvfb-run;
+//   a second window in one process finds no display, so each case runs in a process of its own:
+//     LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" sh -c
+//       './tf_babycare_frame_bench --benchmark_filter=babyCare:0; ./tf_babycare_frame_bench --benchmark_filter=babyCare:1'
 
 #include <benchmark/benchmark.h>
 
