@@ -48,10 +48,8 @@ QUESTS = [
     ("The spider queen waits in Queen's Hollow. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
     # Baby-care levels: a nursery stage of its own (tools/content/babycare.py); each finished step
     # of its hint hands is one checkpoint.
-    ("The keeper's baby at the Nursery Raft needs you. Follow the hint hands: a fresh nappy, the dummy, the bottle "
-     "and a puff of powder.", dict(CheckPointsInLevel=4), [], "babycare"),
-    ("Bedtime at the Shell Cove Nursery. Follow the hint hands: the bottle, the dummy, a puff of powder and a fresh "
-     "nappy.", dict(CheckPointsInLevel=4), [], "babycare"),
+    ("Care for the baby at the Nursery Raft: follow the hint hands.", dict(CheckPointsInLevel=4), [], "babycare"),
+    ("Bedtime at the Shell Cove Nursery: follow the hint hands.", dict(CheckPointsInLevel=4), [], "babycare"),
 ]
 # The hint hands of each baby-care level, by quest index: the step labels in order (a Crying step
 # is finished by the powder).
