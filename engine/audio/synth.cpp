@@ -142,6 +142,72 @@ bool PresetRecipe(std::string_view name, SynthRecipe& out) {
     out.layers = {air};
   } else if (name == "pop") {
     out.layers = {tone(Waveform::Sine, 400, 900, 0, 0.06f, 0.5f, {0.002f, 0.02f, 0.5f, 0.03f})};
+  } else if (name == "cry-sob") {
+    // Short sobs rising into a long wail, as a small child draws breath between them.
+    for (int i = 0; i < 3; ++i) {
+      ToneLayer sob = tone(Waveform::Saw, 560 + 30.0f * i, 500, 0.22f * i, 0.16f, 0.26f, {0.02f, 0.04f, 0.7f, 0.05f});
+      sob.lowPass = 2200;
+      out.layers.push_back(sob);
+    }
+    ToneLayer wail = tone(Waveform::Saw, 720, 480, 0.7f, 0.8f, 0.3f, soft);
+    wail.vibratoRate = 7;
+    wail.vibratoDepth = 0.05f;
+    wail.lowPass = 2400;
+    out.layers.push_back(wail);
+  } else if (name == "cry-whimper") {
+    for (int i = 0; i < 2; ++i) {
+      ToneLayer w = tone(Waveform::Triangle, 540, 400, 0.45f * i, 0.4f, 0.3f, soft);
+      w.vibratoRate = 5;
+      w.vibratoDepth = 0.03f;
+      out.layers.push_back(w);
+    }
+  } else if (name == "laugh-giggle") {
+    for (int i = 0; i < 6; ++i) {
+      ToneLayer hee = tone(Waveform::Triangle, 700 + 25.0f * (i % 2), 560, 0.1f * i, 0.08f, 0.35f, pluck);
+      hee.vibratoRate = 14;
+      hee.vibratoDepth = 0.03f;
+      out.layers.push_back(hee);
+    }
+  } else if (name == "laugh-coo") {
+    ToneLayer coo = tone(Waveform::Sine, 420, 640, 0, 0.35f, 0.4f, soft);
+    ToneLayer ahh = tone(Waveform::Triangle, 640, 460, 0.35f, 0.4f, 0.35f, soft);
+    ahh.vibratoRate = 6;
+    ahh.vibratoDepth = 0.02f;
+    out.layers = {coo, ahh};
+  } else if (name == "ultrasound") {
+    out.layers = {tone(Waveform::Sine, 1450, 0, 0, 0.09f, 0.35f, {0.003f, 0.02f, 0.7f, 0.03f}),
+                  tone(Waveform::Sine, 2900, 0, 0, 0.06f, 0.08f, pluck)};
+  } else if (name == "powder") {
+    ToneLayer puff = tone(Waveform::Noise, 1, 0, 0, 0.6f, 0.35f, {0.05f, 0.2f, 0.5f, 0.25f});
+    puff.lowPass = 4500;
+    out.layers = {puff};
+  } else if (name == "milk-drink") {
+    // Gulps: a low bubble each, a breath apart.
+    for (int i = 0; i < 5; ++i) {
+      ToneLayer gulp = tone(Waveform::Sine, 260, 170, 0.45f * i, 0.14f, 0.4f, pluck);
+      ToneLayer wet = tone(Waveform::Noise, 1, 0, 0.45f * i, 0.08f, 0.12f, pluck);
+      wet.lowPass = 900;
+      out.layers.push_back(gulp);
+      out.layers.push_back(wet);
+    }
+  } else if (name == "dummy") {
+    for (int i = 0; i < 3; ++i) out.layers.push_back(tone(Waveform::Sine, 330, 520, 0.3f * i, 0.07f, 0.35f, pluck));
+  } else if (name.starts_with("rhyme-")) {
+    // Nursery tunes, one note a beat (0 rests), a soft music box over a quiet low note.
+    static constexpr float kC = 523.25f, kD = 587.33f, kE = 659.25f, kF = 698.46f, kG = 783.99f, kA = 880.0f;
+    std::vector<float> notes;
+    if (name == "rhyme-stars") notes = {kC, kC, kG, kG, kA, kA, kG, 0, kF, kF, kE, kE, kD, kD, kC};
+    else if (name == "rhyme-lullaby") notes = {kE, kG, kE, kG, kE, kD, kC, 0, kD, kE, kF, kE, kD, kC};
+    else if (name == "rhyme-boat") notes = {kC, kC, kC, kD, kE, 0, kE, kD, kE, kF, kG};
+    else return false;
+    const float beat = 0.32f;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      if (notes[i] <= 0) continue;
+      const float at = beat * static_cast<float>(i);
+      out.layers.push_back(tone(Waveform::Triangle, notes[i], 0, at, beat * 1.4f, 0.3f, {0.005f, 0.12f, 0.35f, 0.15f}));
+      out.layers.push_back(tone(Waveform::Sine, notes[i] * 2, 0, at, beat * 0.6f, 0.08f, pluck));
+      if (i % 4 == 0) out.layers.push_back(tone(Waveform::Sine, notes[i] / 2, 0, at, beat * 3, 0.12f, soft));
+    }
   } else {
     return false;
   }

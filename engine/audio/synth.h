@@ -47,7 +47,9 @@ std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string nam
                                       uint32_t seed = 1);
 
 /// A built-in recipe: "beep", "click", "coin", "bite", "splash", "cry", "laugh", "hit", "chord",
-/// "whoosh", "pop". False for other names.
+/// "whoosh", "pop"; for the baby-care stage "cry-sob", "cry-whimper", "laugh-giggle", "laugh-coo",
+/// "ultrasound", "powder", "milk-drink", "dummy" and the tunes "rhyme-stars", "rhyme-lullaby",
+/// "rhyme-boat". False for other names.
 bool PresetRecipe(std::string_view name, SynthRecipe& out);
 
 }  // namespace tf

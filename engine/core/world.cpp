@@ -578,6 +578,7 @@ void World::PerformSceneLoad() {
     unloadingScene_ = false;
     if (sceneSource_->LoadInto(*this, name)) activeScene_ = name;
     else log::Error("scene '" + name + "' failed to load");
+    ++sceneLoadCount_;
   }
   for (auto& op : pendingOps_) {
     op->isDone = true;

@@ -121,6 +121,9 @@ class World {
   /// Loads at once (start-up and tests); false when the scene cannot be loaded.
   bool LoadSceneNow(std::string_view name);
   const std::string& activeSceneName() const { return activeScene_; }
+  /// Scene loads performed so far (each one that replaced the scene); components that outlive a
+  /// load compare it to notice one.
+  uint32_t sceneLoadCount() const { return sceneLoadCount_; }
   int activeSceneIndex() const;
   /// Whether a load is requested for the end of this frame.
   bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
@@ -259,6 +262,7 @@ class World {
   std::string activeScene_;
   std::string pendingScene_;
   std::vector<std::shared_ptr<SceneLoadOperation>> pendingOps_;
+  uint32_t sceneLoadCount_ = 0;
 
   std::vector<EngineSystem*> systems_;  // sorted by Order()
   std::vector<EngineSystem*> pendingSystems_;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace tf {
 namespace {
 
@@ -63,6 +65,178 @@ float Hash01(uint32_t n) {
 
 // Pixel (x, y) with y counted from the bottom, so recipes read the way they look.
 void Put(Bitmap& img, int x, int yFromBottom, const Color& c) { img.SetPixel(x, img.height - 1 - yFromBottom, c); }
+
+// --- shapes(...) -------------------------------------------------------------------------------
+
+// Paints `c` over the pixel with `coverage` of it (straight alpha).
+void Blend(Bitmap& img, int x, int y, Color c, float coverage) {
+  const float a = c.a * coverage;
+  if (a <= 0) return;
+  const Color d = img.GetPixel(x, img.height - 1 - y);
+  const float outA = a + d.a * (1 - a);
+  if (outA <= 0) return;
+  auto mix = [&](float s, float t) { return (s * a + t * d.a * (1 - a)) / outA; };
+  Put(img, x, y, {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), outA});
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float len2 = dx * dx + dy * dy;
+  const float t = len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// One shape of a shapes() recipe: its words, the numbers and colours among them.
+struct ShapeItem {
+  std::string_view kind;
+  std::vector<float> numbers;
+  std::vector<Color> colours;
+  std::vector<float> trailing;  // numbers after the first colour (an outline's width)
+};
+
+bool ParseShape(std::string_view text, ShapeItem& out, std::string* error) {
+  text = Trim(text);
+  bool first = true;
+  while (!text.empty()) {
+    const size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view{} : Trim(text.substr(space + 1));
+    if (word.empty()) continue;
+    if (first) {
+      out.kind = word;
+      first = false;
+    } else if (word[0] == '#') {
+      Color c;
+      if (!ParseHexColor(word, c)) {
+        if (error) *error = "bad colour '" + std::string(word) + "'";
+        return false;
+      }
+      out.colours.push_back(c);
+    } else {
+      float v = 0;
+      const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+      if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) {
+        if (error) *error = "bad number '" + std::string(word) + "'";
+        return false;
+      }
+      (out.colours.empty() ? out.numbers : out.trailing).push_back(v);
+    }
+  }
+  return true;
+}
+
+// Paints a filled shape given by its signed distance (negative inside), with an optional outline
+// band just inside its edge, over the pixels of the box [x0, x1) x [y0, y1).
+template <class Distance>
+void PaintFilled(Bitmap& img, float bx0, float by0, float bx1, float by1, const Color& fill, const Color* outline,
+                 float outlineWidth, Distance distance) {
+  const int x0 = std::max(0, static_cast<int>(std::floor(bx0 - 1))), x1 = std::min(img.width, static_cast<int>(std::ceil(bx1 + 1)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(by0 - 1))), y1 = std::min(img.height, static_cast<int>(std::ceil(by1 + 1)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const float d = distance(x + 0.5f, y + 0.5f);
+      const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+      if (coverage <= 0) continue;
+      Color c = fill;
+      if (outline && outlineWidth > 0) c = Mix(fill, *outline, std::clamp(d + outlineWidth + 0.5f, 0.0f, 1.0f));
+      Blend(img, x, y, c, coverage);
+    }
+}
+
+bool PaintShape(Bitmap& img, const ShapeItem& s, std::string* error) {
+  const auto& n = s.numbers;
+  auto need = [&](size_t numbers, size_t colours) {
+    if (n.size() >= numbers && s.colours.size() >= colours) return true;
+    if (error) *error = "shape '" + std::string(s.kind) + "' needs " + std::to_string(numbers) + " numbers and " +
+                        std::to_string(colours) + " colour" + (colours == 1 ? "" : "s");
+    return false;
+  };
+  const Color* outline = s.colours.size() > 1 ? &s.colours[1] : nullptr;
+  const float outlineWidth = s.trailing.empty() ? (outline ? 2.0f : 0.0f) : s.trailing[0];
+  if (s.kind == "ellipse") {
+    if (!need(4, 1)) return false;
+    const float cx = n[0], cy = n[1], rx = std::max(0.5f, n[2]), ry = std::max(0.5f, n[3]);
+    PaintFilled(img, cx - rx, cy - ry, cx + rx, cy + ry, s.colours[0], outline, outlineWidth, [&](float x, float y) {
+      // Distance in units of the smaller radius: close to the true distance for round shapes.
+      return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry);
+    });
+  } else if (s.kind == "rect") {
+    if (!need(5, 1)) return false;
+    const float w = std::max(0.0f, n[2]) / 2, h = std::max(0.0f, n[3]) / 2, cx = n[0] + w, cy = n[1] + h;
+    const float r = std::clamp(n[4], 0.0f, std::min(w, h));
+    PaintFilled(img, n[0], n[1], n[0] + 2 * w, n[1] + 2 * h, s.colours[0], outline, outlineWidth, [&](float x, float y) {
+      const float px = std::abs(x - cx) - (w - r), py = std::abs(y - cy) - (h - r);
+      return std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - r;
+    });
+  } else if (s.kind == "tri") {
+    if (!need(6, 1)) return false;
+    const float ax = n[0], ay = n[1], bx = n[2], by = n[3], cx = n[4], cy = n[5];
+    const float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    PaintFilled(img, std::min({ax, bx, cx}), std::min({ay, by, cy}), std::max({ax, bx, cx}), std::max({ay, by, cy}),
+                s.colours[0], outline, outlineWidth, [&](float x, float y) {
+                  auto side = [&](float x0, float y0, float x1, float y1) {
+                    return ((x1 - x0) * (y - y0) - (y1 - y0) * (x - x0)) * (area >= 0 ? 1.0f : -1.0f);
+                  };
+                  const bool inside = side(ax, ay, bx, by) >= 0 && side(bx, by, cx, cy) >= 0 && side(cx, cy, ax, ay) >= 0;
+                  const float edge = std::min({SegmentDistance(x, y, ax, ay, bx, by), SegmentDistance(x, y, bx, by, cx, cy),
+                                               SegmentDistance(x, y, cx, cy, ax, ay)});
+                  return inside ? -edge : edge;
+                });
+  } else if (s.kind == "line") {
+    if (!need(5, 1)) return false;
+    const float half = std::max(0.25f, n[4] / 2);
+    PaintFilled(img, std::min(n[0], n[2]) - half, std::min(n[1], n[3]) - half, std::max(n[0], n[2]) + half,
+                std::max(n[1], n[3]) + half, s.colours[0], nullptr, 0,
+                [&](float x, float y) { return SegmentDistance(x, y, n[0], n[1], n[2], n[3]) - half; });
+  } else if (s.kind == "arc") {
+    if (!need(6, 1)) return false;
+    const float cx = n[0], cy = n[1], r = n[2], half = std::max(0.25f, n[5] / 2);
+    const float from = glm::radians(n[3]), to = glm::radians(n[4]);
+    const float ex0 = cx + r * std::cos(from), ey0 = cy + r * std::sin(from);
+    const float ex1 = cx + r * std::cos(to), ey1 = cy + r * std::sin(to);
+    PaintFilled(img, cx - r - half, cy - r - half, cx + r + half, cy + r + half, s.colours[0], nullptr, 0,
+                [&](float x, float y) {
+                  float a = std::atan2(y - cy, x - cx);
+                  // Within the sweep: the distance to the circle; outside it, to the nearer end.
+                  while (a < from) a += 2 * glm::pi<float>();
+                  if (a <= to) return std::abs(std::hypot(x - cx, y - cy) - r) - half;
+                  return std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1)) - half;
+                });
+  } else if (s.kind == "glow") {
+    if (!need(4, 1)) return false;
+    const float cx = n[0], cy = n[1], rx = std::max(0.5f, n[2]), ry = std::max(0.5f, n[3]);
+    const int x0 = std::max(0, static_cast<int>(cx - rx)), x1 = std::min(img.width, static_cast<int>(cx + rx) + 1);
+    const int y0 = std::max(0, static_cast<int>(cy - ry)), y1 = std::min(img.height, static_cast<int>(cy + ry) + 1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const float t = 1 - std::hypot((x + 0.5f - cx) / rx, (y + 0.5f - cy) / ry);
+        if (t > 0) Blend(img, x, y, s.colours[0], t * t * (3 - 2 * t));
+      }
+  } else {
+    if (error) *error = "unknown shape '" + std::string(s.kind) + "'";
+    return false;
+  }
+  return true;
+}
+
+bool MakeShapes(const Args& args, Bitmap& out, std::string* error) {
+  constexpr int kMaxSide = 1024;
+  float w = 0, h = 0;
+  Args sizes = args;
+  w = sizes.NumberAt(0, 0);
+  h = sizes.NumberAt(1, 0);
+  if (!sizes.ok) return false;
+  if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
+    if (error) *error = "shapes need a size from 1 to " + std::to_string(kMaxSide) + " a side";
+    return false;
+  }
+  out = Bitmap(static_cast<int>(w), static_cast<int>(h), {0, 0, 0, 0});
+  for (size_t i = 2; i < args.items.size(); ++i) {
+    ShapeItem item;
+    if (!ParseShape(args.items[i], item, error) || !PaintShape(out, item, error)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -168,6 +342,8 @@ bool MakeProceduralImage(std::string_view recipe, Bitmap& out, std::string* erro
           Put(out, x, y, c);
         }
     }
+  } else if (kind == "shapes") {
+    return MakeShapes(args, out, error);
   } else {
     if (error) *error = "unknown procedural texture '" + std::string(kind) + "'";
     return false;

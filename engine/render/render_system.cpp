@@ -271,7 +271,7 @@ void RenderSystem::DrawSprites(World& world, const Camera& camera, const CameraV
   uint32_t sequence = 0;
   for (Component* c : world.AllOfType(SpriteRenderer::StaticType())) {
     auto* s = static_cast<SpriteRenderer*>(c);
-    if (!s->IsActiveAndEnabled() || s->IsDestroyRequested() || !OnLayer(camera, s->gameObject())) continue;
+    if (!s->IsActiveAndEnabled() || s->IsDestroyRequested() || s->Blank() || !OnLayer(camera, s->gameObject())) continue;
     const float distance = glm::dot(s->transform().position() - view.position, forward);
     sprites_.push_back({s, s->ResolveTexture(textures), distance, sequence++});
   }

@@ -21,7 +21,7 @@ class SpriteRenderer : public Component {
   TF_COMPONENT(SpriteRenderer, Component)
 
  public:
-  /// Texture asset name (see texture_library.h).
+  /// Texture asset name (see texture_library.h); empty draws nothing (a picture slot left blank).
   std::string sprite;
   /// Part of the texture in texels (x, y from the bottom-left, width, height); zero size = all.
   Vec4 rect{0, 0, 0, 0};
@@ -37,6 +37,8 @@ class SpriteRenderer : public Component {
   void SetTexture(std::shared_ptr<Texture> texture);
   /// The texture drawn (magenta when the name resolves to nothing, white when empty).
   const Texture* ResolveTexture(TextureLibrary& library);
+  /// Whether there is no picture to draw: no name and no texture given directly.
+  bool Blank() const { return sprite.empty() && !custom_; }
   /// The sprite's uv rect within its texture.
   static Rect UvRect(const Texture& texture, const Vec4& texelRect);
   /// Size in world units (before the transform's scale).

@@ -9,10 +9,13 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_press.h"
+#include "game/babycare/baby_manager.h"
+#include "game/babycare/tool_button.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/status.h"
 #include "game/creatures/follow_player.h"
@@ -173,7 +176,81 @@ void AutoplayBot::Update() {
     }
     return;
   }
-  if (quest->OkPressed && !quest->isCompleted) Hunt(*quest);
+  if (!quest->OkPressed || quest->isCompleted) return;
+  GameObject* level = q.Level.Get();
+  if (BabyManager* baby = level ? level->GetComponentInChildren<BabyManager>() : nullptr) CareForBaby(*baby);
+  else Hunt(*quest);
+}
+
+ToolButton* AutoplayBot::ToolUnderHand(const BabyManager& baby, const GameObject& hand) const {
+  GameObject* stage = baby.transform().parent();
+  if (!stage) return nullptr;
+  ToolButton* best = nullptr;
+  float bestSq = 0;
+  for (ToolButton* tool : stage->GetComponentsInChildren<ToolButton>()) {
+    const ButtonType t = tool->buttonType;
+    if (t != ButtonType::Diaper && t != ButtonType::MouthPiece && t != ButtonType::Milk && t != ButtonType::Powder) continue;
+    if (!tool->gameObject().activeInHierarchy()) continue;
+    const Vec3 d = tool->transform().position() - hand.transform().position();
+    const float sq = d.x * d.x + d.y * d.y;
+    if (!best || sq < bestSq) {
+      best = tool;
+      bestSq = sq;
+    }
+  }
+  return best;
+}
+
+ToolButton* AutoplayBot::ToolOfType(const BabyManager& baby, int type) const {
+  GameObject* stage = baby.transform().parent();
+  if (!stage) return nullptr;
+  for (ToolButton* tool : stage->GetComponentsInChildren<ToolButton>())
+    if (static_cast<int>(tool->buttonType) == type && tool->gameObject().activeInHierarchy()) return tool;
+  return nullptr;
+}
+
+void AutoplayBot::CareForBaby(BabyManager& baby) {
+  InputSystem& input = InputSystem::Of(world());
+  if (drag_.active) {
+    ++drag_.frame;
+    if (drag_.frame <= drag_.moveFrames) {
+      const float t = static_cast<float>(drag_.frame) / static_cast<float>(drag_.moveFrames);
+      input.SetPointer(drag_.from + (drag_.to - drag_.from) * t);
+    } else if (drag_.frame > drag_.moveFrames + drag_.holdFrames) {
+      input.ReleasePointer();
+      drag_.active = false;
+    }
+    return;
+  }
+  const BabyCondition now = baby.condition();
+  ToolButton* tool = nullptr;
+  if (now == BabyCondition::ChangeDiaper) {
+    // A wet nappy comes first, whatever the hand shows: the baby takes nothing else while crying.
+    // Once the wet one is off, the change is under way.
+    if (!baby.WetNappy || !baby.WetNappy->activeSelf()) return;
+    tool = ToolOfType(baby, static_cast<int>(ButtonType::Diaper));
+  } else {
+    BabyCondition step;
+    GameObject* hand = nullptr;
+    if (!baby.CurrentStep(step, &hand) || !hand || !hand->activeInHierarchy()) return;  // between steps, or done
+    // The dummy and the bottle only go to a calm baby; the powder and the nappy at any time.
+    if (step != BabyCondition::Crying && step != BabyCondition::ChangeDiaper && now != BabyCondition::none) return;
+    tool = ToolUnderHand(baby, *hand);
+  }
+  const Camera* camera = Camera::Main(world());
+  if (!tool || !camera || tool->glidingBack()) return;
+  const GameObject* stage = baby.transform().parent();
+  const char* targetTag = tool->buttonType == ButtonType::Diaper ? "NappyCollider" : "FaceCollider";
+  const GameObject* target = nullptr;
+  if (tool->buttonType != ButtonType::Powder)
+    for (GameObject* o : world().FindGameObjectsWithTag(targetTag))
+      if (stage && o->transform().IsChildOf(*stage)) target = o;
+  const Vec3 from = camera->WorldToScreenPoint(tool->transform().position());
+  const Vec3 to = camera->WorldToScreenPoint(target ? target->transform().position() : tool->transform().position());
+  drag_ = ToolDrag{true, Vec2(from), Vec2(to), 0, target ? kDragFrames : 1, target ? kHoldFrames : kPowderHoldFrames};
+  input.SetPointer(drag_.from);
+  input.PressPointer();
+  Report("baby care: " + tool->gameObject().name() + (target ? " onto " + target->name() : " held"));
 }
 
 void AutoplayBot::WalkMenus() {

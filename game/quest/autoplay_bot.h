@@ -3,7 +3,9 @@
 // answers only through the input the game reads (the swim axes, the rise, dive and bite keys, and
 // pointer presses on buttons). It starts the briefing, hunts the nearest enemy the quest counts
 // (then, for other objectives, the nearest target to wreck, checkpoint, friend, netted dolphin or
-// fish to eat), and presses "Next" on the success screen. A cut scene before a quest is skipped
+// fish to eat), and presses "Next" on the success screen. On a baby-care level it follows the hint
+// hands: it presses the tool a hand points at, drags it onto the part of the baby it is for and
+// lets go, as a finger would (the powder is pressed and held instead). A cut scene before a quest is skipped
 // with its Skip button, the first-run tutorial with its own. With `fromMenu` it first walks the
 // main menu's screens to the quest as a new player would, by the buttons' labels (consent, language,
 // its name typed, a character, the jungle, the shop's "Play", the level's button), so it keeps
@@ -20,7 +22,9 @@
 namespace tf::game {
 
 class ARPGcameraC;
+class BabyManager;
 class QuestManager;
+class ToolButton;
 
 class AutoplayBot : public Component, public InputFeeder {
   TF_COMPONENT(AutoplayBot, Component)
@@ -86,6 +90,25 @@ class AutoplayBot : public Component, public InputFeeder {
   bool GoalStillOpen(const GameObject& target) const;
   /// Swims straight at a target (biting it when `bite`).
   void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
+  /// One frame of a baby-care level: the drag under way, or the next one the hint hand asks for.
+  void CareForBaby(BabyManager& baby);
+  /// The tool the current step's hand points at (the nearest to it), or null.
+  ToolButton* ToolUnderHand(const BabyManager& baby, const GameObject& hand) const;
+  /// The stage's tool of `type`, or null.
+  ToolButton* ToolOfType(const BabyManager& baby, int type) const;
+
+  // A pointer drag of a baby-care tool: pressed at `dragFrom`, moved to `dragTo` over the move
+  // frames, held there, then let go.
+  struct ToolDrag {
+    bool active = false;
+    Vec2 from{0}, to{0};
+    int frame = 0;
+    int moveFrames = 0;
+    int holdFrames = 0;
+  };
+  ToolDrag drag_;
+  /// Frames the bot moves a tool over and holds it at its target.
+  static constexpr int kDragFrames = 36, kHoldFrames = 12, kPowderHoldFrames = 30;
 
   Outcome outcome_ = Outcome::Playing;
   bool pointerHeld_ = false;

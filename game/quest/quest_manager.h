@@ -128,6 +128,7 @@ class QuestManager : public QuestProgress {
   bool Completed() const override { return isCompleted; }
   const std::vector<ObjectRef>& SchoolFish() const override { return Fishes; }
   void CountDestroyed() override { objectDestroyed += 1; }
+  void CountCheckPoint() override { checkPoints += 1; }
   void AddScore(int32_t points) override { currentScore += points; }
   void PauseCountdown(bool paused) override { pauseTime = paused; }
   void ShowPlayControls(bool shown) override;

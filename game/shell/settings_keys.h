@@ -84,6 +84,10 @@ inline constexpr TextKey AppId{"AppId", "com.tidefang.game"};
 inline constexpr TextKey DeveloperId{"DeveloperId", "Tidefang Games"};
 /// The privacy policy's web page (https only; OpenUrl refuses anything else).
 inline constexpr TextKey PrivacyPolicyAddress{"PrivacyPolicyAddress", "https://tidefang.example.com/privacy"};
+/// The game's social page the baby-care stage's like button opens (https only).
+inline constexpr TextKey SocialPageAddress{"SocialPageAddress", "https://tidefang.example.com/social"};
+/// Where the rating panel's feedback mail goes.
+inline constexpr TextKey FeedbackAddress{"FeedbackAddress", "feedback@tidefang.example.com"};
 /// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
 /// input), "on" or "off".
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};

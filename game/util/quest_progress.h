@@ -48,6 +48,8 @@ class QuestProgress : public Component {
   virtual bool CountKill(const std::string& name) = 0;
   /// Counts one destroyed objective (a building, a vehicle).
   virtual void CountDestroyed() = 0;
+  /// Counts one checkpoint reached (a finished baby-care step, say).
+  virtual void CountCheckPoint() = 0;
   virtual void AddScore(int32_t points) = 0;
   /// Experience for the player (free mode only).
   virtual void GainExp(int32_t exp) = 0;

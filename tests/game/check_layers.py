@@ -16,6 +16,7 @@ LAYERS = [
     ("util", "world"),
     ("ads", "analytics", "shell"),
     ("shop",),
+    ("babycare",),
     ("combat", "creatures"),
     ("quest",),
 ]

@@ -44,12 +44,12 @@ class LayerCheck(unittest.TestCase):
 
     def test_folders_without_a_layer_are_reported(self):
         game = self.tree({
-            "babycare/tools.cpp": '#include "game/util/d.h"\n',
-            "combat/c.cpp": '#include "game/babycare/tools.h"\n',
+            "nursery/tools.cpp": '#include "game/util/d.h"\n',
+            "combat/c.cpp": '#include "game/nursery/tools.h"\n',
         })
         self.assertEqual(check_layers.violations(game), [
-            "game/babycare/tools.cpp:1: folder 'babycare' has no layer in check_layers.py",
-            "game/combat/c.cpp:1: includes from 'game/babycare/', which has no layer",
+            "game/combat/c.cpp:1: includes from 'game/nursery/', which has no layer",
+            "game/nursery/tools.cpp:1: folder 'nursery' has no layer in check_layers.py",
         ])
 
     def test_the_command_fails_only_on_a_violation(self):

@@ -4,9 +4,10 @@ from . import ads
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
+from .quests import QUESTS
 from .ui import video_offer, STRETCH, button, camera, dialog, image, label, panel, rect
 
-TOTAL_LEVELS = 23      # the jungle's quests (tools/content/quests.py holds one per level)
+TOTAL_LEVELS = len(QUESTS)  # the jungle's quests: one level each
 CITY_PREVIEW = 12      # locked buttons the city grid shows until its levels exist
 NAME_LIMIT = 16        # characters a player name may have
 
@@ -47,7 +48,7 @@ def text_of(t, size):
     return text(t, size, bold=True)
 
 def grid_rows():
-    grid = {"type": "GridLayout", "cellSize": [90, 90], "spacing": [10, 10], "columns": 12}
+    grid = {"type": "GridLayout", "cellSize": [86, 86], "spacing": [8, 10], "columns": 13}
     return [obj("Row1", [rect(pos=(0, 55), size=(1240, 100)), dict(grid)]),
             obj("Row2", [rect(pos=(0, -55), size=(1240, 100)), dict(grid)])]
 
@@ -60,7 +61,7 @@ def back_to_menu():
         label("Label", "Menu", rect((0, 0), (1, 1), pos=(20, 0), size=(-40, 0)), size=26, bold=True)])
 
 def level_grid(title):
-    """The 23 quests, odd levels above and even below (the shared grid and the jungle's)."""
+    """The 25 quests, odd levels above and even below (the shared grid and the jungle's)."""
     return [
         camera("#0b2a4a"),
         ads.controller(),

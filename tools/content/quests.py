@@ -2,6 +2,7 @@
 markers, companions, targets to wreck, statues and fish schools."""
 import math
 
+from . import babycare
 from .common import SWIM_HEIGHT, WATER_SURFACE, bob, m, map_marker, obj, part, r2
 from .creatures import eyes, seal_model, template_for
 
@@ -45,7 +46,17 @@ QUESTS = [
     ("The sea wizard has raised an army at Wizard's Arch: defeat his shark, his spider and the wizard himself.",
      dict(KillsInLevel=3), ["Wizard Shark", "Wizard Spider", "Sea Wizard", "Lantern Fish"]),
     ("The spider queen waits in Queen's Hollow. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
+    # Baby-care levels: a nursery stage of its own (tools/content/babycare.py); each finished step
+    # of its hint hands is one checkpoint.
+    ("Care for the baby at the Nursery Raft: follow the hint hands.", dict(CheckPointsInLevel=4), [], "babycare"),
+    ("Bedtime at the Shell Cove Nursery: follow the hint hands.", dict(CheckPointsInLevel=4), [], "babycare"),
 ]
+# The hint hands of each baby-care level, by quest index: the step labels in order (a Crying step
+# is finished by the powder).
+BABY_CARE_STEPS = {
+    23: ["ChangeDiaper", "MouthPiece", "DrinkMilk", "Crying"],
+    24: ["DrinkMilk", "MouthPiece", "Crying", "ChangeDiaper"],
+}
 ENEMY_COLOURS = {"Shark": "#6f8fa8", "Barracuda": "#a8b4b8", "Piranha": "#c8553d", "Eel": "#5c6b3a", "Spider": "#4a3b5c",
                  "Jellyfish": "#d78fd6", "Stingray": "#7a6a58", "Crab": "#d9623b", "Snake": "#3f8f5a", "Orca": "#222831",
                  "Seal": "#8d8d8d", "Anglerfish": "#3b3f6b", "Wizard": "#7b4fc9", "Fish": "#f2c14e", "Queen": "#9c2f6f", "Guard": "#5e3a7a"}
@@ -227,12 +238,16 @@ PLACES = {
     "Jellyfish Drift": ((-5, -25), 270),
     "Wizard's Arch": ((72, -40), 165),
     "Queen's Hollow": ((-31.8, -78.8), 210),
+    # The baby-care levels start here; their stage faces the default way, as 2D play needs.
+    "Nursery Raft": ((20, 45), 0),
+    "Shell Cove Nursery": ((-55, -30), 0),
 }
 # The place of each quest, in quest order.
 QUEST_PLACES = ["Palm Shallows", "Blue Lagoon", "Jungle Cove", "Kelp Thicket", "Buoy Channel", "Turtle Reef",
                 "Treasure Hollow", "Spider Rocks", "Open Sea", "Seal Beach", "Kelp Forest", "Dolphin Reach", "Crab Sands",
                 "Coral Gardens", "Lighthouse Harbour", "Bubble Springs", "Poachers' Anchorage", "Sunken City",
-                "Orca Channel", "Deep Trench", "Jellyfish Drift", "Wizard's Arch", "Queen's Hollow"]
+                "Orca Channel", "Deep Trench", "Jellyfish Drift", "Wizard's Arch", "Queen's Hollow", "Nursery Raft",
+                "Shell Cove Nursery"]
 
 def start_point(place, kids):
     """The level's pose: set back from the place's spot along its heading by the middle of what the
@@ -265,7 +280,10 @@ def levels():
         level_path = f"Quests/Level{qi}"
         counts = {}
         # What waits to be freed comes first: the game frees the first child of the level.
-        kids = LEVEL_PROPS[entry[3]](level_path) if len(entry) > 3 else []
+        if len(entry) > 3 and entry[3] == "babycare":
+            kids = [babycare.stage(qi, level_path, BABY_CARE_STEPS[qi])]
+        else:
+            kids = LEVEL_PROPS[entry[3]](level_path) if len(entry) > 3 else []
         for j, e in enumerate(enemies):
             counts[e] = counts.get(e, 0) + 1
             label_ = f"{e} {counts[e]}" if enemies.count(e) > 1 else e

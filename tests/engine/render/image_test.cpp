@@ -91,8 +91,40 @@ TEST(ProceduralTexture, RecipesDrawTheirPatterns) {
   EXPECT_EQ(again.pixels, img.pixels) << "seeded, so every run looks the same";
 }
 
+TEST(ProceduralTexture, ShapesPaintInOrderWithOutlinesOnAClearGround) {
+  Bitmap img;
+  std::string error;
+  ASSERT_TRUE(MakeProceduralImage("shapes(100, 80, ellipse 30 40 20 20 #ff0000 #0000ff 4, rect 60 10 30 20 5 #00ff00, "
+                                  "line 0 75 100 75 4 #ffffff, tri 60 50 90 50 75 70 #ffff00, glow 15 10 10 10 #000000)",
+                                  img, &error)) << error;
+  EXPECT_EQ(img.width, 100);
+  EXPECT_EQ(img.height, 80);
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, white{1, 1, 1, 1}, yellow{1, 1, 0, 1};
+  EXPECT_EQ(Bottom(img, 30, 40), red) << "the ellipse's middle has its fill";
+  EXPECT_EQ(Bottom(img, 30, 58), blue) << "its rim has the outline colour";
+  EXPECT_EQ(Bottom(img, 30, 65).a, 0) << "outside every shape the ground stays clear";
+  EXPECT_EQ(Bottom(img, 75, 20), green);
+  EXPECT_EQ(Bottom(img, 60, 10).a, 0) << "the rect's rounded corner is clear";
+  EXPECT_EQ(Bottom(img, 50, 75), white) << "the line";
+  EXPECT_EQ(Bottom(img, 75, 55), yellow) << "the triangle";
+  EXPECT_NEAR(Bottom(img, 15, 10).a, 1.0f, 0.05f) << "a glow is full in its middle";
+  EXPECT_LT(Bottom(img, 15, 18).a, 0.3f) << "and fades towards its rim";
+  const float edge = Bottom(img, 44, 53).a;
+  EXPECT_GT(edge, 0.0f) << "edges are soft, not cut";
+  EXPECT_LT(edge, 1.0f);
+
+  // A later shape covers an earlier one; a see-through one mixes with it.
+  ASSERT_TRUE(MakeProceduralImage("shapes(8, 8, rect 0 0 8 8 0 #ff0000, rect 0 0 8 8 0 #0000ff80)", img, &error)) << error;
+  const Color mixed = Bottom(img, 4, 4);
+  EXPECT_NEAR(mixed.r, 0.5f, 0.02f);
+  EXPECT_NEAR(mixed.b, 0.5f, 0.02f);
+  EXPECT_EQ(mixed.a, 1.0f);
+}
+
 TEST(ProceduralTexture, MalformedRecipesFailWithAReason) {
-  const char* bad[] = {"checker(#ff0000)", "solid(red)", "nosuch(#fff)", "stripes(#fff,#000,x)", "solid(#12345)"};
+  const char* bad[] = {"checker(#ff0000)", "solid(red)", "nosuch(#fff)", "stripes(#fff,#000,x)", "solid(#12345)",
+                       "shapes(0, 10)", "shapes(5000, 10)", "shapes(10, 10, blob 1 2 3 #fff)", "shapes(10, 10, ellipse 1 2 #fff)",
+                       "shapes(10, 10, ellipse 1 2 3 4)", "shapes(10, 10, line 1 2 3 4 x #fff)", "shapes(10, 10, rect 1 1 4 4 1 #ff)"};
   for (const char* recipe : bad) {
     Bitmap img;
     std::string error;

@@ -245,6 +245,21 @@ TEST_F(RenderSystemTest, SpritesSortByOrderThenFarthestFirst) {
   EXPECT_NEAR(v[2].position.y, 0.02f, 1e-6f);
 }
 
+TEST_F(RenderSystemTest, ASpriteWithoutAPictureDrawsNothing) {
+  GameObject* o = Make("empty slot");
+  auto* r = o->AddComponent<SpriteRenderer>();
+  Step(1);
+  EXPECT_TRUE(rec->quadCalls.empty()) << "a picture slot left blank shows nothing";
+  r->sprite = "solid(#ffffff)";
+  Step(1);
+  ASSERT_EQ(rec->quadCalls.size(), 1u);
+  EXPECT_EQ(rec->quadCalls[0].size(), 4u);
+  r->sprite.clear();
+  r->SetTexture(TextureLibrary::White());
+  Step(1);
+  ASSERT_EQ(rec->quadCalls.size(), 1u) << "a texture given directly draws without a name";
+}
+
 TEST_F(RenderSystemTest, DebugLinesDrawInEveryCameraAndClearAfterTheFrame) {
   MakeCamera("Second", {0, 0, 0}, 1);
   world().State<DebugLines>().Add({{Vec3(0), Vec3(1)}, {Vec3(1), Vec3(2)}}, {0, 1, 0, 1});

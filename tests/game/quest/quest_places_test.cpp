@@ -1,5 +1,6 @@
 // Where the quests of the jungle sea are played: each starts at a place of its own, in open water,
 // with its targets gathered ahead within sight, and the follow camera shows them from the start.
+// The baby-care levels start at places of their own too but play on a stage out of the sea's view.
 // (That each briefing names its place is checked on the table: tests/tools/check_quest_places.py.)
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
+#include "game/babycare/baby_stage.h"
 #include "game/combat/arpg_camera.h"
 #include "tests/game/quest/quest_fixture.h"
 
@@ -47,6 +49,7 @@ class QuestPlaces : public QuestFixture {
     EXPECT_NE(quests, nullptr);
     return quests ? quests->transform().children() : std::vector<GameObject*>{};
   }
+  static bool IsBabyCare(const GameObject& level) { return level.GetComponentInChildren<BabyStage>(true) != nullptr; }
 };
 
 TEST_F(QuestPlaces, EveryQuestStartsApartInOpenWaterWithItsTargetsInSight) {
@@ -68,12 +71,13 @@ TEST_F(QuestPlaces, EveryQuestStartsApartInOpenWaterWithItsTargetsInSight) {
 
   const std::vector<GameObject*> levels = Levels();
   ASSERT_EQ(levels.size(), QuestManager::ins(world())->Quest.size());
-  ASSERT_EQ(levels.size(), 23u);
+  ASSERT_EQ(levels.size(), 25u);
   for (size_t i = 0; i < levels.size(); ++i) {
     const GameObject& level = *levels[i];
     const Vec3 start = level.transform().position();
     for (size_t j = 0; j < i; ++j)
       EXPECT_GE(Flat(start, levels[j]->transform().position()), kStartsApart) << level.name() << " and " << levels[j]->name();
+    EXPECT_EQ(IsBabyCare(level), i >= 23) << level.name() << ": the last two are the baby-care levels";
 
     EXPECT_GT(start.x, corner.x + 20) << level.name();
     EXPECT_LT(start.x, corner.x + ground->size.x - 20) << level.name();
@@ -84,6 +88,7 @@ TEST_F(QuestPlaces, EveryQuestStartsApartInOpenWaterWithItsTargetsInSight) {
     EXPECT_LT(start.y, waterTop - 3) << level.name() << ": under water";
 
     ASSERT_GT(level.transform().children().size(), 0u) << level.name();
+    if (IsBabyCare(level)) continue;  // its targets are on the stage, not in the water
     for (const GameObject* target : level.transform().children()) {
       const Vec3 p = target->transform().position();
       const float under = corner.y + ground->SampleHeight(p);

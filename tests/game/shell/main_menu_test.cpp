@@ -233,7 +233,7 @@ TEST_F(MenuScene, TheWorldGridsHoldTheJungleQuestsAndALockedCity) {
   Step(2);
   const LevelManger* progress = LevelManger::ins(world());
   ASSERT_NE(progress, nullptr);
-  EXPECT_EQ(progress->TotalLevels, 23);
+  EXPECT_EQ(progress->TotalLevels, 25) << "the 23 quests of the sea and two baby-care levels";
   Button* level3 = At("Canvas/Grid/Row1/3")->GetComponent<Button>();
   EXPECT_TRUE(level3->interactable) << "every jungle level is open";
 

@@ -43,6 +43,7 @@ class FakeQuestProgress : public QuestProgress {
     return killsCount;
   }
   void CountDestroyed() override { calls.push_back("CountDestroyed"); }
+  void CountCheckPoint() override { calls.push_back("CountCheckPoint"); }
   void AddScore(int32_t points) override {
     calls.push_back("AddScore");
     score += points;
