@@ -303,32 +303,8 @@ void AdsSequence::AdsIdsInit(const std::vector<std::string>& id) {
   Settings settings = Settings::Of(world());
   for (int position = 0; position < kAdIdCount; ++position) settings.Set(keys::AdId(position), at(position));
 
-  const AdNetworkIDs& ids = AdIdList;
-  if (!ids.AdmobInterstitialAdUnitID.empty()) {
-    LogStart("AdmobInit", ids.AdmobInterstitialAdUnitID);
-    admobInit->initialize(ids.AdmobInterstitialAdUnitID);
-  }
-  if (!ids.AdmobRewardedVideoAdUnitID.empty()) {
-    LogStart("AdmobrewardedInit", ids.AdmobRewardedVideoAdUnitID);
-    admobrewardedInit->initialize(ids.AdmobRewardedVideoAdUnitID);
-  }
-  if (!ids.UnityadsAppID.empty()) {
-    LogStart("UnityInit", ids.UnityadsAppID);
-    unityInit->initialize(ids.UnityadsAppID);
-  }
-  if (!ids.ApplovinID.empty()) {
-    LogStart("ApplovinInit", ids.ApplovinID);
-    applovinInit->initialize(ids.ApplovinID);
-  }
-  StartVungle();
-  if (!ids.FacebookInterstitialUnitId.empty()) {
-    LogStart("FacebookInit", ids.FacebookInterstitialUnitId);
-    facebookInit->Init_Fb(ids.FacebookInterstitialUnitId);
-  }
-  if (!ids.FacebookRewardedUnitId.empty()) {
-    LogStart("FacebookReward", ids.FacebookRewardedUnitId);
-    facebookReward->initialize(ids.FacebookRewardedUnitId);
-  }
+  // After a download the Vungle pair starts before the Facebook pair.
+  StartNetworks(VungleOrder::BeforeFacebook);
 }
 
 void AdsSequence::AdsIdsInit_withoutNet() {
@@ -336,6 +312,11 @@ void AdsSequence::AdsIdsInit_withoutNet() {
   Settings settings = Settings::Of(world());
   for (int position : kCopiedPositions) *AdIdList.Field(position) = settings.Get(keys::AdId(position));
 
+  // From the stored identifiers the Facebook pair starts before the Vungle pair.
+  StartNetworks(VungleOrder::AfterFacebook);
+}
+
+void AdsSequence::StartNetworks(VungleOrder vungle) {
   const AdNetworkIDs& ids = AdIdList;
   if (!ids.AdmobInterstitialAdUnitID.empty()) {
     LogStart("AdmobInit", ids.AdmobInterstitialAdUnitID);
@@ -353,8 +334,7 @@ void AdsSequence::AdsIdsInit_withoutNet() {
     LogStart("ApplovinInit", ids.ApplovinID);
     applovinInit->initialize(ids.ApplovinID);
   }
-  // From the stored identifiers the Facebook pair starts before the Vungle pair (after a download
-  // it is the other way round).
+  if (vungle == VungleOrder::BeforeFacebook) StartVungle();
   if (!ids.FacebookInterstitialUnitId.empty()) {
     LogStart("FacebookInit", ids.FacebookInterstitialUnitId);
     facebookInit->Init_Fb(ids.FacebookInterstitialUnitId);
@@ -363,7 +343,7 @@ void AdsSequence::AdsIdsInit_withoutNet() {
     LogStart("FacebookReward", ids.FacebookRewardedUnitId);
     facebookReward->initialize(ids.FacebookRewardedUnitId);
   }
-  StartVungle();
+  if (vungle == VungleOrder::AfterFacebook) StartVungle();
 }
 
 }  // namespace tf::game

@@ -92,6 +92,9 @@ class AdsSequence : public AdMediation {
   bool TryInterstitial(MyInterstitialAdsMediation network);
   bool TryRewarded(MyRewardedVideoAdsMediation network);
   void StartVungle();
+  /// Starts every network with an identifier, in the order of the two set-ups.
+  enum class VungleOrder { BeforeFacebook, AfterFacebook };
+  void StartNetworks(VungleOrder vungle);
   bool isInstance_ = false;
 };
 
