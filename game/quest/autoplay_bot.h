@@ -86,6 +86,8 @@ class AutoplayBot : public Component, public InputFeeder {
   bool GoalStillOpen(const GameObject& target) const;
   /// Swims straight at a target (biting it when `bite`).
   void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
+  /// Lines up beside a wide target's wall (its bounds `lo`..`hi`) and bites across it.
+  void ApproachWall(const GameObject& target, const Vec3& lo, const Vec3& hi, const Vec3& own, const ARPGcameraC& camera);
 
   Outcome outcome_ = Outcome::Playing;
   bool pointerHeld_ = false;
