@@ -353,9 +353,10 @@ void AutoplayBot::Hunt(QuestManager& quest) {
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
-  // A wide target to wreck (a building) is bitten at its wall. A bite keeps the biter's z line, so
+  // A wide building is bitten at its wall. A bite keeps the biter's z line, so
   // the bot swims to the wall's side along x, within the wall's z span, and bites across.
-  if (const Collider* body = bite ? target.GetComponent<Collider>() : nullptr; body && body->enabled()) {
+  const bool building = bite && target.CompareTag("Building");
+  if (const Collider* body = building ? target.GetComponent<Collider>() : nullptr; body && body->enabled()) {
     Vec3 lo, hi;
     body->GetBounds(lo, hi);
     if (hi.x - lo.x > 2 * biteOffset) {
