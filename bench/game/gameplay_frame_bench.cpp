@@ -74,5 +74,34 @@ void BM_GamePlayFrame(benchmark::State& state) {
 // First: 0 among the sharks, 1 alone. Second: 0 without the ad controller, 1 with it set up.
 BENCHMARK(BM_GamePlayFrame)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"alone", "ads"})->Unit(benchmark::kMillisecond);
 
+// One frame of the harbour city, headless, at its raid (level 20): the street traffic on its routes,
+// the moored boats, the harbour's fish and dolphins, the raiders' boats and jet skis roaming, and the
+// ally dolphin beside the immortal player, with the scene's ad controller removed.
+void BM_CityFrame(benchmark::State& state) {
+  {
+    GameBenchWorld scene("city-bench", kFrame);
+    World& world = scene.world();
+    Settings::Of(world).Set(keys::Tutorial, 1);
+    Settings::Of(world).Set(keys::CurrentLevel, 20);
+    if (!world.LoadSceneNow("CityGamePlay")) {
+      state.SkipWithError("the city's gameplay scene did not load");
+      return;
+    }
+    if (GameObject* ads = world.Find("AdsSequence")) world.Destroy(ads);
+    QuestManager* quest = QuestManager::ins(world);
+    for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
+    quest->StartGame();
+    if (StatusC* player = quest->status.Get()) player->immortal = true;
+    for (int i = 0; i < 600; ++i) world.Step(kFrame);  // traffic and creatures settle into their rounds
+
+    const long long before = bench::AllocationCount();
+    for (auto _ : state) world.Step(kFrame);
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(world.ObjectCount());
+  }
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tf::game

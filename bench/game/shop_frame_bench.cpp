@@ -76,7 +76,7 @@ void StartQuestWithMap(World& world, bool mapShown) {
 void StartQuestMapShown(World& world) { StartQuestWithMap(world, true); }
 void StartQuestMapHidden(World& world) { StartQuestWithMap(world, false); }
 
-void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare)(World&)) {
+void BM_WindowedFrame(benchmark::State& state, const char* scene, int level, void (*prepare)(World&)) {
   log::SetMinimumLevel(LogLevel::Warning);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tidefang-shop-bench-" + std::to_string(getpid()));
@@ -114,7 +114,7 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, void (*prepare
     keys.Set(keys::Policy, 2);
     keys.Set(keys::Lang, 1);
     keys.Set(keys::Tutorial, 1);
-    keys.Set(keys::CurrentLevel, 1);
+    keys.Set(keys::CurrentLevel, level);
     if (!world.LoadSceneNow(scene)) {
       state.SkipWithError("the scene did not load");
       return;
@@ -164,13 +164,17 @@ void BM_HeadlessShopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessShopFrame)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_CAPTURE(BM_WindowedFrame, shop_panel, "MainMenu", ShowShop)
+BENCHMARK_CAPTURE(BM_WindowedFrame, shop_panel, "MainMenu", 1, ShowShop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_WindowedFrame, hud_and_player, "GamePlay", ShowHudAndPlayer)
+BENCHMARK_CAPTURE(BM_WindowedFrame, hud_and_player, "GamePlay", 1, ShowHudAndPlayer)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_hidden, "GamePlay", StartQuestMapHidden)
+BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_hidden, "GamePlay", 1, StartQuestMapHidden)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_shown, "GamePlay", StartQuestMapShown)
+BENCHMARK_CAPTURE(BM_WindowedFrame, gameplay_map_shown, "GamePlay", 1, StartQuestMapShown)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// The harbour city at its raid (level 20: boats, jet skis and the ally dolphin), with the street
+// traffic and the harbour's creatures, to set against the jungle sea's frame above.
+BENCHMARK_CAPTURE(BM_WindowedFrame, city_map_shown, "CityGamePlay", 20, StartQuestMapShown)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

@@ -59,6 +59,14 @@ void VehicleHealth::Start() {
   if (GameObject* marker = PointingTarget.Get()) source_ = marker->GetComponent<AudioSource>();
 }
 
+bool VehicleHealth::WouldCount(int32_t quest) const {
+  const GameObject* marker = PointingTarget.Get();
+  const bool marked = marker && marker->activeInHierarchy();
+  if (gameObject().CompareTag("Building")) return marked && (quest == kCompanionQuestA || quest == kCompanionQuestB);
+  if (!gameObject().CompareTag("Vehicle")) return false;
+  return marked || ((quest == kJetSkiQuestA || quest == kJetSkiQuestB) && Contains(gameObject().name(), "Jet_Ski"));
+}
+
 void VehicleHealth::CheckHealth() {
   if (Health > 0 || temp_) return;
   temp_ = true;
@@ -82,9 +90,8 @@ void VehicleHealth::DestroyBuilding(QuestProgress* quest) {
     log::Warning("VehicleHealth '" + gameObject().name() + "': no quest controller; the building counts nothing");
     return;
   }
-  GameObject* marker = PointingTarget.Get();
   const int32_t running = quest->RunningQuest();
-  if ((running == kCompanionQuestB || running == kCompanionQuestA) && marker && marker->activeInHierarchy()) {
+  if (WouldCount(running)) {
     quest->CountDestroyed();
     if (running == kCompanionQuestA) FreeCompanion(*quest);
     if (running == kCompanionQuestB) {
@@ -125,9 +132,8 @@ void VehicleHealth::DestroyVehicle(QuestProgress* quest) {
     quest->CountDestroyed();
     world().Destroy(marker);
     for (AIsetC* ai : gameObject().GetComponentsInChildren<AIsetC>(true)) world().Destroy(&ai->gameObject());
-  } else if ((quest->RunningQuest() == kJetSkiQuestB || quest->RunningQuest() == kJetSkiQuestA) &&
-             Contains(gameObject().name(), "Jet_Ski")) {
-    quest->CountDestroyed();
+  } else if (WouldCount(quest->RunningQuest())) {
+    quest->CountDestroyed();  // a jet ski in the jet-ski quests
   }
   quest->AddScore(kVehicleScore);
   quest->GainExp(world().random().Range(kVehicleExpMin, kVehicleExpMaxExcluded));

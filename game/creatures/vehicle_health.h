@@ -32,6 +32,9 @@ class VehicleHealth : public Component {
   void CheckHealth();
 
   int32_t maxHealth() const { return maxHealth_; }
+  /// Whether wrecking it in `quest` counts one destroyed object: a building with its marker shown
+  /// in the companion quests; a vehicle with its marker shown, or a jet ski in the jet-ski quests.
+  bool WouldCount(int32_t quest) const;
   /// Whether the destruction already ran.
   bool destroyed() const { return temp_; }
 

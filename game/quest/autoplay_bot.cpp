@@ -21,6 +21,7 @@
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/creatures/vehicle_health.h"
+#include "game/quest/collide_and_kill.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/ui_glue.h"
 
@@ -323,7 +324,8 @@ GameObject* AutoplayBot::NearestObjective(QuestManager& quest, const Vec3& from,
   if (level && quest.objectDestroyed < q.ObjectsDestroyInLevel)
     for (GameObject* o : level->transform().children()) {
       const auto* target = o->GetComponent<VehicleHealth>();
-      if (target && !target->destroyed() && o->activeInHierarchy() && Shown(target->PointingTarget)) consider(o, GoalKind::Wreck);
+      if (target && !target->destroyed() && o->activeInHierarchy() && target->WouldCount(quest.currentQuest))
+        consider(o, GoalKind::Wreck);
     }
   if (level && quest.checkPoints < q.CheckPointsInLevel)
     for (GameObject* o : level->transform().children()) {
@@ -331,7 +333,9 @@ GameObject* AutoplayBot::NearestObjective(QuestManager& quest, const Vec3& from,
       const auto* follower = o->GetComponent<FollowPlayer>();
       const auto* patrol = o->GetComponent<PatrollingAiC>();
       const Collider* volume = o->GetComponent<Collider>();
-      const bool checkpoint = o->CompareTag("CheckPoint") && volume && volume->enabled();
+      // The kill zones of the checkpoint quest count when entered, like checkpoints.
+      const bool zone = quest.currentQuest == CollideAndKill::kCheckpointQuest && o->GetComponent<CollideAndKill>();
+      const bool checkpoint = (o->CompareTag("CheckPoint") || zone) && volume && volume->enabled();
       const bool friendToFree = o->CompareTag("Friend") && follower && !follower->enabled();
       const bool netted = o->name().find("Dolphin") != std::string::npos && patrol && !patrol->enabled();
       if (checkpoint || friendToFree || netted) consider(o, GoalKind::Touch);
@@ -426,6 +430,17 @@ void AutoplayBot::Hunt(QuestManager& quest) {
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
+  // A wide building is bitten at its wall. A bite keeps the biter's z line, so
+  // the bot swims to the wall's side along x, within the wall's z span, and bites across.
+  const bool building = bite && target.CompareTag("Building");
+  if (const Collider* body = building ? target.GetComponent<Collider>() : nullptr; body && body->enabled()) {
+    Vec3 lo, hi;
+    body->GetBounds(lo, hi);
+    if (hi.x - lo.x > 2 * biteOffset) {
+      ApproachWall(target, lo, hi, own, camera);
+      return;
+    }
+  }
   // Swim straight at it, level with it; a target to wreck is bitten once it is within reach.
   const Vec3 to = target.transform().position() - own;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);
@@ -438,6 +453,25 @@ void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPG
   rise_ = dy > heightTolerance;
   dive_ = dy < -heightTolerance;
   bite_ = bite && flat <= biteRange + 0.6f && std::fabs(dy) < 0.6f && std::fabs(error) < 30;
+}
+
+void AutoplayBot::ApproachWall(const GameObject& target, const Vec3& lo, const Vec3& hi, const Vec3& own,
+                               const ARPGcameraC& camera) {
+  const float middleX = (lo.x + hi.x) / 2;
+  const float side = own.x >= middleX ? 1.0f : -1.0f;
+  const Vec3 slot(side > 0 ? hi.x + biteOffset : lo.x - biteOffset, own.y,
+                  std::clamp(own.z, lo.z + slotTolerance + 0.5f, hi.z - slotTolerance - 0.5f));
+  const Vec3 toSlot = slot - own;
+  const float slotDistance = std::sqrt(toSlot.x * toSlot.x + toSlot.z * toSlot.z);
+  const bool inSlot = slotDistance < slotTolerance;
+  const float wanted = inSlot ? (side > 0 ? -90.0f : 90.0f) : glm::degrees(std::atan2(toSlot.x, toSlot.z));
+  const float error = WrapAngle(wanted - camera.x());
+  horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
+  vertical_ = inSlot ? 0.0f : std::clamp(slotDistance / 2.5f, 0.35f, 1.0f) * (std::fabs(error) < 30 ? 1.0f : 0.3f);
+  const float dy = target.transform().position().y + biteHeight - own.y;
+  rise_ = dy > heightTolerance;
+  dive_ = dy < -heightTolerance;
+  bite_ = inSlot && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
 }
 
 void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {

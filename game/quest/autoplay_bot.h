@@ -90,6 +90,8 @@ class AutoplayBot : public Component, public InputFeeder {
   bool GoalStillOpen(const GameObject& target) const;
   /// Swims straight at a target (biting it when `bite`).
   void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
+  /// Lines up beside a wide target's wall (its bounds `lo`..`hi`) and bites across it.
+  void ApproachWall(const GameObject& target, const Vec3& lo, const Vec3& hi, const Vec3& own, const ARPGcameraC& camera);
   /// One frame of a baby-care level: the drag under way, or the next one the hint hand asks for.
   void CareForBaby(BabyManager& baby);
   /// The tool the current step's hand points at (the nearest to it), or null.

@@ -41,7 +41,8 @@ void LevelManger::Describe(ClassBuilder<LevelManger>& b) {
       .Field("IconPrefab", &LevelManger::IconPrefab)
       .Field("parentFirst", &LevelManger::parentFirst)
       .Field("parentSecond", &LevelManger::parentSecond)
-      .Field("icon", &LevelManger::icon);
+      .Field("icon", &LevelManger::icon)
+      .Field("Listed", &LevelManger::Listed);
   b.Message("Completed", &LevelManger::Completed)
       .Message("Unlock_All_Levels", &LevelManger::Unlock_All_Levels)
       .Message("Reset", &LevelManger::Reset)
@@ -87,8 +88,20 @@ void LevelManger::LayOutGrid(bool alternate) {
     log::Error("LevelManger '" + gameObject().Path() + "': no IconPrefab; the level grid stays empty");
     return;
   }
-  for (int32_t i = 1; i <= TotalLevels; ++i) {
-    const ObjectRef& parent = (alternate && i % 2 == 0) ? parentSecond : parentFirst;
+  std::vector<int32_t> numbers;
+  if (Listed.empty()) {
+    for (int32_t i = 1; i <= TotalLevels; ++i) numbers.push_back(i);
+  } else {
+    for (int32_t n : Listed) {
+      if (n >= 1 && n <= TotalLevels) numbers.push_back(n);
+      else log::Error("LevelManger '" + gameObject().Path() + "': listed level " + std::to_string(n) + " is outside 1.." +
+                      std::to_string(TotalLevels) + "; it gets no button");
+    }
+  }
+  // Rows alternate by place in the list, so a grid of some of the levels stays balanced.
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const int32_t i = numbers[k];
+    const ObjectRef& parent = (alternate && k % 2 == 1) ? parentSecond : parentFirst;
     if (!parent)
       log::Warning("LevelManger: no container for level button " + std::to_string(i) + "; it goes to the scene root");
     GameObject* button = world().Instantiate(IconPrefab, Vec3(0), Quat(1, 0, 0, 0), parent.Get());

@@ -36,6 +36,9 @@ class LevelManger : public Component {
   ObjectRef parentFirst;
   ObjectRef parentSecond;
   std::vector<AssetRef> icon;
+  /// The level numbers this grid shows, in order; empty shows 1 to TotalLevels. Two worlds share
+  /// one progress record (one number is one quest wherever it is listed), each listing its own.
+  std::vector<int32_t> Listed;
 
   // Run-time state.
   std::optional<LevelData> data;

@@ -14,7 +14,9 @@ class Image;
 
 namespace tf::game {
 
-/// The relay: its first-active step loads "GamePlay".
+/// The relay: its first-active step loads the gameplay scene of the chosen level's world: the
+/// scene named by `worldScene` for the levels in `worldLevels` (the harbour city's), else
+/// "GamePlay". Free mode is always played in "GamePlay".
 class loading : public Component {
   TF_COMPONENT(loading, Component)
  public:
@@ -23,6 +25,11 @@ class loading : public Component {
   ObjectRef LoadingBar;
   Ref<Text> tipsTextField;
   std::vector<std::string> Tips;
+  /// Level numbers (as stored under "CurrentLevel") played in `worldScene` instead of "GamePlay".
+  std::vector<int32_t> worldLevels;
+  std::string worldScene;
+  /// The scene the relay loads for the stored choice.
+  std::string SceneForChoice() const;
   static void Describe(ClassBuilder<loading>& b);
   void Start() override;
 };

@@ -1,14 +1,40 @@
-"""The "GamePlay" scene: the sea, the player, the quests and the HUD."""
+"""The gameplay scenes: the jungle sea's "GamePlay" and the harbour city's "CityGamePlay", each its
+world, the player, the quests and the HUD."""
 import math
 
-from . import ads, hud, quests, scenery
+from . import ads, city, hud, quests, scenery
 from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_marker, obj
 
 
 def files():
     levels, table, poses = quests.levels()
     cut_scenes, cut_table = quests.cut_scenes(poses)
-    yield "scenes/GamePlay.json", {"objects": [
+    jungle = [scenery.terrain(), scenery.water(), obj("Decorations", [], scenery.decorations()), jungle_wildlife()]
+    yield "scenes/GamePlay.json", {"objects": scene(jungle, levels, table, [cut_scenes], cut_table,
+                                                    [quests.free_mode_area()], free_mode=True)}
+    city_levels, city_table = city.levels()
+    # The city by day: the same sky and water, a warmer light off the stone.
+    yield "scenes/CityGamePlay.json", {"objects": scene([scenery.water()] + city.world(), city_levels, city_table, [], [], [],
+                                                        free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60])}
+
+
+def jungle_wildlife():
+    return obj("Wildlife", [], [
+        {"template": f"wildlife_{kind}", "name": f"{kind.capitalize()} {n + 1}",
+         "position": [x, y, z], "rotation": [0, (n * 71) % 360, 0]}
+        for n, (kind, x, y, z) in enumerate([("fish", -20, 2.5, -10), ("fish", -18, 3.0, -8), ("fish", 22, 4.0, 5),
+                                             ("fish", 24, 3.5, 8), ("fish", 5, 5.0, 30), ("fish", 8, 4.5, 32),
+                                             ("dolphin", -28, 4.0, 20), ("dolphin", 28, 4.5, -20)])
+        for y in [SWIM_HEIGHT - 3 + y]])
+
+
+def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode, ambient="#6f8799",
+          player_at=(0, SWIM_HEIGHT, -30)):
+    """A gameplay scene around `world` (its ground, water and scenery): the player, the quest levels,
+    cut scenes, the free-mode area when it has one, the quest controller and the HUD."""
+    controller = {**hud.quest_manager(table), "CutScenes": cut_table}
+    if free_mode: controller.update(FreeMode=quests.FREE_MODE, Friends=[quests.FREE_MODE + "/Companion"])
+    return [
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.
         obj("Analytics", [{"type": "FbAnalytics"}]),
@@ -25,7 +51,7 @@ def files():
         # Above water there is open sky; below it the camera's Underwater component thickens the air
         # to a blue linear fog from fogStartDistance to fogEndDistance.
         obj("Sea", [{"type": "SceneRenderSettings", "settings": {
-            "ambientLight": "#6f8799", "fog": False, "fogMode": "Linear", "fogColor": "#1f6f8b",
+            "ambientLight": ambient, "fog": False, "fogMode": "Linear", "fogColor": "#1f6f8b",
             "fogStartDistance": 3, "fogEndDistance": 65, "sky": "Gradient", "skyTop": "#2f6fc0", "skyBottom": "#cfe9f2"}}]),
         # Behind the main camera: the briefing and the close-up hide the main camera, and the sea
         # should stay in view rather than going black.
@@ -39,17 +65,8 @@ def files():
                                            scale=(0.05, 0.05, 0.05), unlit=True) for i in range(8)])],
             tag="MainCamera", position=[0, SWIM_HEIGHT + 2, -36], rotation=[12, 0, 0]),
         obj("Sun", [{"type": "Light", "color": "#fff4dc", "intensity": 1.1}], rotation=[50, -30, 0]),
-        scenery.terrain(),
-        scenery.water(),
-        obj("Decorations", [], scenery.decorations()),
-        obj("Wildlife", [], [
-            {"template": f"wildlife_{kind}", "name": f"{kind.capitalize()} {n + 1}",
-             "position": [x, y, z], "rotation": [0, (n * 71) % 360, 0]}
-            for n, (kind, x, y, z) in enumerate([("fish", -20, 2.5, -10), ("fish", -18, 3.0, -8), ("fish", 22, 4.0, 5),
-                                                 ("fish", 24, 3.5, 8), ("fish", 5, 5.0, 30), ("fish", 8, 4.5, 32),
-                                                 ("dolphin", -28, 4.0, 20), ("dolphin", 28, 4.5, -20)])
-            for y in [SWIM_HEIGHT - 3 + y]]),
-        {"template": "player_shark", "name": "Player", "tag": "Player", "active": False, "position": [0, SWIM_HEIGHT, -30],
+        *world,
+        {"template": "player_shark", "name": "Player", "tag": "Player", "active": False, "position": list(player_at),
          "components": [{"type": "StatusC", "characterName": "Tidefang", "atk": 12, "def": 4, "maxHealth": 100, "health": 100},
                         {"type": "AttackTriggerC", "Maincam": "Main Camera", "QM": "Quest Controller",
                          "AttacksLeft": hud.HUD_CONTROLS_PATH + "EnergyBallButton/AttacksLeft",
@@ -65,14 +82,13 @@ def files():
                          "figureStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}],
          "children": [map_marker("player")]},
         obj("Quests", [], levels),
-        cut_scenes,
-        quests.free_mode_area(),
+        *cut_scenes,
+        *free_mode_area,
         # Before the quest controller, which finds it when it wakes.
         hud.minimap_camera(),
-        obj(hud.QM, [{**hud.quest_manager(table), "CutScenes": cut_table, "FreeMode": quests.FREE_MODE,
-                      "Friends": [quests.FREE_MODE + "/Companion"]}]),
+        obj(hud.QM, [controller]),
         hud.desktop_keys(),
         # Failed rewarded videos are asked to load again while the quest offers videos.
         ads.reload_timer(),
         hud.hud(),
-        hud.shop_canvas()]}
+        hud.shop_canvas()]

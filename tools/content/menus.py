@@ -1,14 +1,16 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
-from . import ads
+from . import ads, city
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
 from .quests import QUESTS
 from .ui import video_offer, STRETCH, button, camera, dialog, image, label, panel, rect
 
-TOTAL_LEVELS = len(QUESTS)  # the jungle's quests: one level each
-CITY_PREVIEW = 12      # locked buttons the city grid shows until its levels exist
+TOTAL_LEVELS = len(QUESTS)  # one level per quest of the table
+# The jungle's grid lists the levels not played in the city; both grids share the one progress
+# record, so a level number means the same quest and the same stars wherever it is listed.
+JUNGLE_LEVELS = [n for n in range(1, TOTAL_LEVELS + 1) if n not in city.CITY_LEVELS]
 NAME_LIMIT = 16        # characters a player name may have
 
 ORANGE, BLUE, GREEN, GREY, RED = "#f2a23a", "#2f8fb5", "#3aa86b", "#5d7486", "#c8553d"
@@ -18,12 +20,16 @@ def files():
     yield "templates/level_button.json", {"object": level_button()}
     yield "scenes/MainMenu.json", {"objects": main_menu()}
     yield "scenes/LevelSelection.json", {"objects": level_grid("Choose a level")}
-    yield "scenes/JungleLevelSelection.json", {"objects": level_grid("Jungle: choose a level")}
-    yield "scenes/CityLevelSelection.json", {"objects": city_grid()}
+    yield "scenes/JungleLevelSelection.json", {"objects": level_grid(
+        "Jungle: choose a level", JUNGLE_LEVELS, "The jungle sea's quests. Stars show how well each level went.")}
+    yield "scenes/CityLevelSelection.json", {"objects": level_grid(
+        "City: choose a level", city.CITY_LEVELS, "The harbour city's quests. Stars show how well each level went.",
+        camera_colour="#2a2440", background="#5a4a7a")}
     # The loading relay.
     yield "scenes/Loading.json", {"objects": [
         camera("#06223a"),
-        obj("Relay", [{"type": "loading"}]),
+        # The city's levels are played in its own gameplay scene; every other level in "GamePlay".
+        obj("Relay", [{"type": "loading", "worldLevels": city.CITY_LEVELS, "worldScene": "CityGamePlay"}]),
         obj("Canvas", [{"type": "Canvas", "sortingOrder": 10}], [
             obj("LoadingOverlay", [rect(**STRETCH), image("ui/gradient", "#0f4a70"), {"type": "loadingPanel"}], [
                 label("Caption", "Loading...", rect(pos=(0, 0), size=(600, 80)), size=44, bold=True)])])]}
@@ -60,38 +66,22 @@ def back_to_menu():
         obj("Icon", [rect((0, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(30, 30)), image("ui/icon/arrow-left")]),
         label("Label", "Menu", rect((0, 0), (1, 1), pos=(20, 0), size=(-40, 0)), size=26, bold=True)])
 
-def level_grid(title):
-    """The 25 quests, odd levels above and even below (the shared grid and the jungle's)."""
+def level_grid(title, listed=None, hint="Odd levels above, even levels below. Stars show how well each level went.",
+               camera_colour="#0b2a4a", background="#1d6a96"):
+    """A level grid: every level (the shared grid) or the `listed` ones (a world's), alternating
+    between the two rows."""
+    manager = {"type": "LevelManger", "TotalLevels": TOTAL_LEVELS, "FileName": "LevelData", "zigzag": True,
+               "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}
+    if listed: manager["Listed"] = list(listed)
     return [
-        camera("#0b2a4a"),
+        camera(camera_colour),
         ads.controller(),
-        obj("LevelManger", [{"type": "LevelManger", "TotalLevels": TOTAL_LEVELS, "FileName": "LevelData", "zigzag": True,
-                             "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}]),
+        obj("LevelManger", [manager]),
         obj("Canvas", [{"type": "Canvas"}], [
-            obj("Background", [rect(**STRETCH), image("ui/gradient", "#1d6a96")]),
+            obj("Background", [rect(**STRETCH), image("ui/gradient", background)]),
             label("Title", title, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
-            label("Hint", "Odd levels above, even levels below. Stars show how well each level went.",
-                  rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=22, color="#bfe3f7"),
+            label("Hint", hint, rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=22, color="#bfe3f7"),
             obj("Grid", [rect(size=(1240, 230))], grid_rows()),
-            back_to_menu()])]
-
-def city_grid():
-    """The city's grid: its levels are still to come, so every button is locked and says so."""
-    def locked(n):
-        return obj(str(n), [rect(size=(90, 90)), image("ui/rounded", GREY), {"type": "Button", "interactable": False}], [
-            obj("Lock", [rect(size=(40, 40)), image("ui/icon/lock", "#cfe6f5")])])
-    rows = grid_rows()
-    for n in range(1, CITY_PREVIEW + 1):
-        rows[(n - 1) % 2].setdefault("children", []).append(locked(n))
-    return [
-        camera("#2a2440"),
-        ads.controller(),
-        obj("Canvas", [{"type": "Canvas"}], [
-            obj("Background", [rect(**STRETCH), image("ui/gradient", "#5a4a7a")]),
-            label("Title", "City: choose a level", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(900, 80)), size=52, bold=True),
-            label("Hint", "The city opens later: its levels are on their way. The jungle is open now.",
-                  rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1100, 40)), size=24, color="#e3d9f7"),
-            obj("Grid", [rect(size=(1240, 230))], rows),
             back_to_menu()])]
 
 

@@ -94,7 +94,9 @@ def building(colour="#d8c7a8", floors=3, captive=None):
     marker_obj = target_arrow()
     marker_obj["position"] = [0, height + 2.2, 0]
     kids = ([captive] if captive else []) + [obj("Model", [], building_meshes(colour, floors)), marker_obj]
+    # The damage carrier wrecks only what has a body: a kinematic one keeps the building in place.
     return obj("Building", [{"type": "BoxCollider", "size": [6, height, 6], "center": [0, height / 2, 0]},
+                            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                             {"type": "VehicleHealth", "Health": 150, "RewardPoints": 100, "PointingTarget": "Marker"}],
                kids, tag="Building")
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/pointer_routing/pointer_routing.h"
+#include "game/creatures/follow_player.h"
+#include "game/creatures/vehicle_health.h"
 #include "game/quest/autoplay_bot.h"
+#include "game/quest/quest_manager.h"
 #include "game/shell/progress_file.h"
 #include "game/util/ui_glue.h"
 #include "tests/game/quest/quest_fixture.h"
@@ -93,6 +97,40 @@ TEST_P(AutoplayEveryQuest, TheBotWinsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AutoplayEveryQuest, ::testing::Range(1, 24));
+
+// In the harbour city: a building quest (level 6, three boathouses freeing a turtle) and a boat
+// quest (level 13, three jet skis and a boat that does not count), each for three seeds.
+class AutoplayCity : public AutoplayRun, public ::testing::WithParamInterface<std::tuple<int, uint64_t>> {
+ public:
+  AutoplayCity() { Prepare(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+};
+
+TEST_P(AutoplayCity, TheBotWinsItInTheCity) {
+  const int level = std::get<0>(GetParam());
+  const AutoplayBot& bot = Play();
+  EXPECT_EQ(world().activeSceneName(), "CityGamePlay");
+  ASSERT_EQ(bot.outcome(), AutoplayBot::Outcome::Success) << "level " << level << " after " << world().time().time() << " s; "
+                                                          << LastEvent();
+  QuestManager* quest = QuestManager::ins(world());
+  ASSERT_NE(quest, nullptr);
+  const Quests& q = quest->Quest[static_cast<size_t>(level - 1)];
+  EXPECT_EQ(quest->objectDestroyed, q.ObjectsDestroyInLevel);
+  if (level == 13) {
+    // The unmarked fishing boat is left afloat: only the jet skis were the goal.
+    GameObject* boat = q.Level->transform().Find("Fishing Boat");
+    ASSERT_NE(boat, nullptr);
+    EXPECT_FALSE(boat->GetComponent<VehicleHealth>()->destroyed());
+  }
+  if (level == 6) {
+    auto* turtle = q.Level->transform().GetChild(0)->GetComponent<FollowPlayer>();
+    ASSERT_NE(turtle, nullptr);
+    EXPECT_TRUE(turtle->enabled()) << "the turtle is free";
+  }
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildingsAndBoats, AutoplayCity,
+                         ::testing::Combine(::testing::Values(6, 13), ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024})));
 
 }  // namespace
 }  // namespace tf::game::test

@@ -336,5 +336,25 @@ TEST_F(Progress, ADuplicateInALaterSceneDestroysItselfAfterLayingOutItsGrid) {
   EXPECT_EQ(FileRecord()->getStars()[1], 3) << "the duplicate's loaded copy changed nothing";
 }
 
+// A world's grid lists some of the levels: its buttons keep their own numbers and alternate rows
+// by their place in the list; a number outside the table gets no button and an error line.
+TEST_F(Progress, AListedGridLaysOutOnlyItsLevelsByTheirOwnNumbers) {
+  scenes().AddSceneFromString("World", test::LevelSelectionScene(kLevels, R"("zigzag": true, "Listed": [2, 3, 9, 5, 0])"));
+  ASSERT_TRUE(world().LoadSceneNow("World"));
+  Step();
+  auto names = [&](const char* row) {
+    std::vector<std::string> out;
+    for (GameObject* b : world().Find("Grid")->transform().Find(row)->transform().children()) out.push_back(b->name());
+    return out;
+  };
+  EXPECT_EQ(names("Odd"), (std::vector<std::string>{"2", "5"}));
+  EXPECT_EQ(names("Even"), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 2) << "levels 9 and 0 are outside 1..5";
+  EXPECT_TRUE(logs.Contains("listed level 9 is outside 1..5"));
+  LevelManger* progress = LevelManger::ins(world());
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->Levels.size(), static_cast<size_t>(kLevels)) << "the record still holds every level";
+}
+
 }  // namespace
 }  // namespace tf::game

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/component_registration.h"
@@ -227,25 +229,40 @@ TEST_F(MenuScene, EachWayOutLoadsItsSceneAndStoresItsKeys) {
   }
 }
 
-TEST_F(MenuScene, TheWorldGridsHoldTheJungleQuestsAndALockedCity) {
+// Each world's grid lists its own levels, by the numbers of the one quest table and progress
+// record; the city's button stores its number as any level button does, and the relay then loads
+// the city's gameplay scene.
+TEST_F(MenuScene, TheWorldGridsSplitTheLevelsAndACityButtonReachesTheCity) {
   OpenAsReturningPlayer();
+  auto listed = [&] {
+    std::vector<std::string> names;
+    for (const char* row : {"Canvas/Grid/Row1", "Canvas/Grid/Row2"})
+      for (GameObject* b : At(row)->transform().children()) {
+        EXPECT_TRUE(b->GetComponent<Button>()->interactable) << b->name() << " is open";
+        names.push_back(b->name());
+      }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+    return names;
+  };
+  const std::vector<std::string> city = {"6", "12", "13", "16", "18", "20", "23"};
   ASSERT_TRUE(world().LoadSceneNow("JungleLevelSelection"));
   Step(2);
   const LevelManger* progress = LevelManger::ins(world());
   ASSERT_NE(progress, nullptr);
-  EXPECT_EQ(progress->TotalLevels, 25) << "the 23 quests of the sea and two baby-care levels";
-  Button* level3 = At("Canvas/Grid/Row1/3")->GetComponent<Button>();
-  EXPECT_TRUE(level3->interactable) << "every jungle level is open";
+  EXPECT_EQ(progress->TotalLevels, 25) << "the progress record keeps one entry per quest (two are baby-care levels)";
+  const std::vector<std::string> jungle = listed();
+  EXPECT_EQ(jungle.size(), 18u) << "the sea's 16 and the two baby-care levels";
+  for (const std::string& n : city) EXPECT_EQ(std::count(jungle.begin(), jungle.end(), n), 0) << "level " << n << " is the city's";
+  EXPECT_EQ(jungle.front(), "1");
+  EXPECT_EQ(jungle.back(), "25");
 
   ASSERT_TRUE(world().LoadSceneNow("CityLevelSelection"));
   Step(2);
-  int locked = 0;
-  for (const char* row : {"Canvas/Grid/Row1", "Canvas/Grid/Row2"})
-    for (GameObject* b : At(row)->transform().children()) locked += b->GetComponent<Button>()->interactable ? 0 : 1;
-  EXPECT_EQ(locked, 12);
-  EXPECT_NE(TextAt("Canvas/Hint").find("opens later"), std::string::npos);
-  Press("Canvas/MenuButton");
-  StepUntilScene("MainMenu");
+  EXPECT_EQ(listed(), city);
+  Press("Canvas/Grid/Row2/12");
+  StepUntilScene("CityGamePlay");
+  EXPECT_EQ(Settings::Of(world()).Get(keys::CurrentLevel), 12);
+  EXPECT_EQ(Settings::Of(world()).Get(keys::Complete), 12);
 }
 
 TEST_F(MenuScene, TheCharacterPickedShowsItsPicture) {
