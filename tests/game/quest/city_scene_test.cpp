@@ -55,8 +55,8 @@ TEST_F(CityScene, HoldsTheWholeQuestTableWithLevelsForItsOwnQuests) {
   ASSERT_TRUE(world().LoadSceneNow("CityGamePlay"));
   quest = QuestManager::ins(world());
   ASSERT_NE(quest, nullptr);
-  ASSERT_EQ(quest->Quest.size(), 23u) << "an index means the same quest in both worlds";
-  for (int i = 0; i < 23; ++i)
+  ASSERT_EQ(quest->Quest.size(), 25u) << "an index means the same quest in both worlds (the sea's 23, two baby-care levels)";
+  for (int i = 0; i < static_cast<int>(quest->Quest.size()); ++i)
     EXPECT_EQ(quest->Quest[static_cast<size_t>(i)].Level.Get() != nullptr, kCityQuests.count(i) == 1) << "quest " << i;
   Step(5);
   EXPECT_EQ(logs.Count(LogLevel::Error), 0) << (logs.Lines().empty() ? "" : logs.Lines().back().text);
