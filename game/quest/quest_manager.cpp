@@ -20,6 +20,7 @@
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
+#include "game/shell/game_sounds.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
@@ -390,6 +391,7 @@ void QuestManager::StartGame() {
     else if (quest.ObjectsDestroyInLevel > 0 || quest.CheckPointsInLevel >= 1) SetShown(TargetPnl, true);
     if (quest.TimeToComplete > 0) {
       timeLeft = quest.TimeToComplete;
+      countdownStartedAt_ = world().time().time();
       SetText(C_Time, TimeText(timeLeft));
       SetShown(TimePnl, true);
       pauseTime = false;
@@ -443,6 +445,8 @@ void QuestManager::Update() {
     timeLeft = 0;
     pauseTime = true;
     SetText(C_Time, "00 : 00");
+    log::Info("quest: Level" + std::to_string(currentQuest) + "'s time ran out " +
+              std::to_string(world().time().time() - countdownStartedAt_) + " s after its start");
     QuestFail();
   }
 }
@@ -485,6 +489,7 @@ Routine QuestManager::wait(float x) {
 }
 
 void QuestManager::QuestCompleted() {
+  GameSounds::Play(world(), Cue::Success);
   if (static_cast<size_t>(currentQuest) + 1 < Quest.size()) {
     SetInteractable(pauseBtn, false);
     SetShown(SuccessPanel, true);
@@ -540,6 +545,8 @@ void QuestManager::QuestFail() {
     if (FbAnalytics* analytics = FbAnalytics::f_base(world())) analytics->LogLevelFail(level, currentScore);
     return;
   }
+  // The moment the run is lost (a death or the time running out) is the one the player hears.
+  GameSounds::Play(world(), Cue::Failure);
   const bool timed = !Quest.empty() && Quest[static_cast<size_t>(currentQuest)].TimeToComplete > 0;
   if (!isFreeModeActive && timed && timeLeft < 1) SetShown(ResetTimePnl, true);
   else SetShown(RevivePanel, true);

@@ -193,6 +193,7 @@ class QuestManager : public QuestProgress {
 
   RewardedVideoEvent::Id rewardSubscription_ = 0;
   int32_t playingCutScene_ = -1;  // index into CutScenes while its routine runs
+  double countdownStartedAt_ = 0;  // game time of the start press of a timed quest (for the log)
   RoutineId cutSceneRoutine_ = 0;
 };
 

@@ -1,7 +1,7 @@
 """The "GamePlay" scene: the sea, the player, the quests and the HUD."""
 import math
 
-from . import ads, hud, quests, scenery
+from . import ads, hud, quests, scenery, sounds
 from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_marker, obj
 
 
@@ -12,6 +12,7 @@ def files():
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.
         obj("Analytics", [{"type": "FbAnalytics"}]),
+        sounds.sea_board(),
         ads.controller(),
         # The player's health, mana and experience in the top-left corner, drawn as an overlay.
         obj("Status Overlay", [{"type": "HealthBarC", "player": "Player",

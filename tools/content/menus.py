@@ -1,6 +1,6 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
-from . import ads
+from . import ads, sounds
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
@@ -63,6 +63,7 @@ def level_grid(title):
     """The 23 quests, odd levels above and even below (the shared grid and the jungle's)."""
     return [
         camera("#0b2a4a"),
+        sounds.menu_board(),
         ads.controller(),
         obj("LevelManger", [{"type": "LevelManger", "TotalLevels": TOTAL_LEVELS, "FileName": "LevelData", "zigzag": True,
                              "IconPrefab": "level_button", "parentFirst": "Canvas/Grid/Row1", "parentSecond": "Canvas/Grid/Row2"}]),
@@ -427,6 +428,7 @@ def main_menu():
     pictures = [picture_name(template) for _, template, _ in characters()]
     return [
         camera("#0b2a4a"),
+        sounds.menu_board(),
         obj(MM, [{"type": "MainMenu", "MainPanel": f"{MENU}/MainPanel", "Rate": f"{MENU}/Rate", "Exit": f"{MENU}/Exit",
                   "ChoosePlayerPnl": f"{MENU}/ChoosePlayerPnl", "chooseGame": f"{MENU}/ChooseGame",
                   "languagePnl": f"{MENU}/LanguagePanel", "getBonusPnl": f"{MENU}/BonusPanel", "NamePnl": f"{MENU}/NamePnl",
