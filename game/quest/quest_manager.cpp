@@ -392,6 +392,7 @@ void QuestManager::StartGame() {
     if (quest.TimeToComplete > 0) {
       timeLeft = quest.TimeToComplete;
       countdownStartedAt_ = world().time().time();
+      countdownStartFrame_ = world().time().frameCount();
       SetText(C_Time, TimeText(timeLeft));
       SetShown(TimePnl, true);
       pauseTime = false;
@@ -439,6 +440,8 @@ void QuestManager::Update() {
   if (Quest[static_cast<size_t>(currentQuest)].TimeToComplete <= 0 || timeLeft <= 0 || pauseTime || !OkPressed ||
       isCompleted || Failed)
     return;
+  // The start is pressed in the frame's UI step: that frame's duration went by in the briefing.
+  if (world().time().frameCount() == countdownStartFrame_) return;
   timeLeft -= world().time().deltaTime();
   SetText(C_Time, TimeText(timeLeft));
   if (std::floor(timeLeft) <= 0) {
