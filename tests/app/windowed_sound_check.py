@@ -23,6 +23,9 @@ def main(argv):
     os.makedirs(data)
     capture = os.path.join(data, "heard.raw")
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture)
+    # The graphics and audio driver libraries are unloaded at exit, so what they keep for the
+    # process's life reads as leaks of an unknown module; the headless tests check the game's own.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     # 600 frames at a fixed 1/60 s: ten seconds of the quest, enough for the bot's first bites.
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", tidefang, "--autoplay", "--level", "1",
            "--frames", "600", "--fixed-dt", "0.0166667", "--offline", "--data-dir", data]
