@@ -56,6 +56,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
       if (clip) break;
     }
   }
+  if (auto it = recipes_.find(name); !clip && it != recipes_.end()) clip = Synthesize(it->second, std::string(name));
   SynthRecipe recipe;
   if (!clip && PresetRecipe(name, recipe)) clip = Synthesize(recipe, std::string(name));
   if (!clip) {
@@ -70,6 +71,14 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) {
 void AudioSystem::AddClip(std::shared_ptr<const AudioClip> clip) {
   if (!clip) return;
   clips_.insert_or_assign(clip->name, std::move(clip));
+}
+
+void AudioSystem::AddRecipe(std::string name, SynthRecipe recipe) {
+  recipes_.insert_or_assign(std::move(name), std::move(recipe));
+}
+
+bool AudioSystem::Knows(std::string_view name) const {
+  return clips_.find(name) != clips_.end() || recipes_.find(name) != recipes_.end();
 }
 
 // --- Listener ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
+#include "engine/audio/synth.h"
 #include "engine/core/system.h"
 
 namespace tf {
@@ -41,11 +42,16 @@ class AudioSystem final : public EngineSystem {
 
   /// Folder searched for "<name>" and "<name>.wav" (content/sounds in the app).
   void SetSoundFolder(std::filesystem::path folder) { soundFolder_ = std::move(folder); }
-  /// The clip called `name`: one added before, a WAV file in the sound folder, or a built-in
-  /// recipe, in that order. A missing sound logs one error and gives a silent clip (length 0).
+  /// The clip called `name`: one added before, a WAV file in the sound folder, a registered
+  /// recipe or a built-in one, in that order. A missing sound logs one error and gives a silent clip (length 0).
   std::shared_ptr<const AudioClip> Clip(std::string_view name);
   /// Registers a clip under its own name, replacing one of the same name.
   void AddClip(std::shared_ptr<const AudioClip> clip);
+  /// Registers a recipe under `name`, rendered the first time the clip is asked for (a sound
+  /// file of that name in the sound folder still comes first). A clip already made stays.
+  void AddRecipe(std::string name, SynthRecipe recipe);
+  /// Whether `name` is a registered recipe or clip (nothing is loaded or rendered).
+  bool Knows(std::string_view name) const;
 
   // --- Listener -------------------------------------------------------------------------------
 
@@ -96,6 +102,7 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<AudioDevice> device_;
   std::vector<Voice> voices_;
   std::unordered_map<std::string, std::shared_ptr<const AudioClip>, NameHash, std::equal_to<>> clips_;
+  std::unordered_map<std::string, SynthRecipe, NameHash, std::equal_to<>> recipes_;
   std::filesystem::path soundFolder_;
   float listenerVolume_ = 1;
   bool muted_ = false;

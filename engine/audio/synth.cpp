@@ -46,7 +46,7 @@ float WaveAt(Waveform w, double phase, uint32_t& noise) {
 float SynthRecipe::Length() const {
   float end = 0;
   for (const ToneLayer& l : layers) end = std::max(end, l.start + std::max(l.duration, 0.0f));
-  return end;
+  return std::max(0.0f, end - std::clamp(loopCrossfade, 0.0f, end / 2));
 }
 
 std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string name, int sampleRate, uint32_t seed) {
@@ -55,7 +55,9 @@ std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string nam
   clip->sampleRate = sampleRate > 0 ? sampleRate : kMixRate;
   clip->channels = 1;
   const int rate = clip->sampleRate;
-  clip->samples.assign(static_cast<size_t>(std::ceil(recipe.Length() * rate)), 0.0f);
+  SynthRecipe whole = recipe;
+  whole.loopCrossfade = 0;
+  std::vector<float> out(static_cast<size_t>(std::ceil(whole.Length() * rate)), 0.0f);
 
   uint32_t noise = seed;
   for (const ToneLayer& l : recipe.layers) {
@@ -63,21 +65,57 @@ std::shared_ptr<AudioClip> Synthesize(const SynthRecipe& recipe, std::string nam
     const size_t first = static_cast<size_t>(std::max(0.0f, l.start) * rate);
     const size_t count = static_cast<size_t>(l.duration * rate);
     const float endHz = l.endFrequency > 0 ? l.endFrequency : l.frequency;
-    const float ratio = l.frequency > 0 ? endHz / l.frequency : 1.0f;
+    const double ratio = l.frequency > 0 ? endHz / l.frequency : 1.0;
+    // The sweep is exponential: one multiplication per sample instead of a power.
+    const double sweepStep = count > 0 ? std::pow(ratio, 1.0 / static_cast<double>(count)) : 1.0;
     const float cut = l.lowPass > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi) * l.lowPass / rate) : 1.0f;
-    double phase = 0;
-    float filtered = 0;
-    for (size_t i = 0; i < count && first + i < clip->samples.size(); ++i) {
+    const float fmEnd = l.fmIndexEnd >= 0 ? l.fmIndexEnd : l.fmIndex;
+    double hzBase = l.frequency;
+    double phase = 0, modPhase = 0;
+    float stage1 = 0, stage2 = 0;  // two one-pole stages: a gentler, rounder roll-off than one
+    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
       const float t = static_cast<float>(i) / rate;
-      float hz = l.frequency * std::pow(ratio, t / l.duration);
-      if (l.vibratoRate > 0) hz *= 1.0f + l.vibratoDepth * static_cast<float>(std::sin(kTwoPi * l.vibratoRate * t));
-      float s = WaveAt(l.wave, phase, noise);
+      double hz = hzBase;
+      hzBase *= sweepStep;
+      if (l.vibratoRate > 0) hz *= 1.0 + l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t);
+      double at = phase;
+      if (l.fmRatio > 0 && l.wave != Waveform::Noise) {
+        const float index = l.fmIndex + (fmEnd - l.fmIndex) * (t / l.duration);
+        at += index * std::sin(kTwoPi * modPhase) / kTwoPi;
+        modPhase += hz * l.fmRatio / rate;
+        modPhase -= std::floor(modPhase);
+      }
+      float s = WaveAt(l.wave, at, noise);
       phase += hz / rate;
-      filtered += cut * (s - filtered);
-      clip->samples[first + i] += filtered * l.volume * EnvelopeAt(l.envelope, t, l.duration);
+      phase -= std::floor(phase);
+      if (l.lowPass > 0) {
+        stage1 += cut * (s - stage1);
+        stage2 += cut * (stage1 - stage2);
+        s = stage2;
+      }
+      out[first + i] += s * l.volume * EnvelopeAt(l.envelope, t, l.duration);
     }
   }
-  for (float& s : clip->samples) s = std::clamp(s, -1.0f, 1.0f);
+  const size_t fade = static_cast<size_t>(std::clamp(recipe.loopCrossfade, 0.0f, whole.Length() / 2) * rate);
+  if (fade > 0) {
+    // Equal-power cross-fade of the tail into the head: noise beds keep their level over the seam.
+    const size_t keep = out.size() - fade;
+    for (size_t i = 0; i < fade; ++i) {
+      const double x = (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
+      out[i] = static_cast<float>(out[i] * std::sin(x * kTwoPi / 4) + out[keep + i] * std::cos(x * kTwoPi / 4));
+    }
+    out.resize(keep);
+  }
+  if (recipe.peak > 0) {
+    float loudest = 0;
+    for (float s : out) loudest = std::max(loudest, std::abs(s));
+    if (loudest > 0) {
+      const float gain = std::min(recipe.peak, 1.0f) / loudest;
+      for (float& s : out) s *= gain;
+    }
+  }
+  for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+  clip->samples = std::move(out);
   return clip;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sounds made from recipes instead of files: layers of simple waves (sine, square, saw, triangle,
-// noise) with an attack-decay-sustain-release envelope, an optional pitch sweep and vibrato, laid
-// over one another in time (chords, two-note jingles). A few named presets cover the game's needs.
+// noise) with an attack-decay-sustain-release envelope, an optional pitch sweep, vibrato, simple
+// FM and a low-pass, laid over one another in time (chords, jingles, short melodies). A recipe
+// meant to loop cross-fades its tail into its head, so the seam does not click. A few named
+// presets cover the engine's demos; a game registers its own recipes with the audio system.
 
 #include <cstdint>
 #include <memory>
@@ -33,12 +35,21 @@ struct ToneLayer {
   Envelope envelope;
   float vibratoRate = 0;     // Hz
   float vibratoDepth = 0;    // fraction of the frequency
-  float lowPass = 0;         // cut-off in Hz for a one-pole filter; 0 for none (softens noise)
+  float lowPass = 0;         // cut-off in Hz for a two-pole filter; 0 for none (softens noise)
+  float fmRatio = 0;         // FM: modulator frequency as a multiple of the carrier's; 0 for none
+  float fmIndex = 0;         // FM: modulation depth in radians at the start of the layer
+  float fmIndexEnd = -1;     // FM: depth at the end (bells brighten then mellow); below 0 keeps fmIndex
 };
 
 struct SynthRecipe {
   std::vector<ToneLayer> layers;
-  /// Seconds until the last layer ends.
+  /// For loops: the last `loopCrossfade` seconds are faded into the first ones and cut off, so
+  /// the clip is that much shorter than its layers and its end runs smoothly into its start.
+  float loopCrossfade = 0;
+  /// When above 0, the clip is scaled so its loudest sample has this level (filtered noise keeps
+  /// only a little of its level, so layers are balanced by their volumes and the whole by this).
+  float peak = 0;
+  /// Seconds of the rendered clip: until the last layer ends, less the loop's cross-fade.
   float Length() const;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace tf {
 
@@ -21,7 +23,9 @@ void Button::Describe(ClassBuilder<Button>& b) {
 }
 
 void Button::Click() {
-  if (CanClick()) onClick.Invoke();
+  if (!CanClick()) return;
+  if (UiSystem* ui = world().GetSystem<UiSystem>()) ui->CountClick();
+  onClick.Invoke();
 }
 
 const Color& Button::ColorFor(ButtonState s) const {

@@ -202,7 +202,10 @@ void UiSystem::BeforeUpdate(World& world) {
   if (pointer_.released) {
     const Ref<Button> was = pressed_;
     pressed_.Reset();
-    if (was && was == over && was->CanClick()) was->onClick.Invoke();
+    if (was && was == over && was->CanClick()) {
+      ++clicks_;
+      was->onClick.Invoke();
+    }
   }
   pointer_.pressed = pointer_.released = false;
 }

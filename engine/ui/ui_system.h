@@ -79,6 +79,9 @@ class UiSystem final : public EngineSystem {
   /// Whether the current press began on the UI: true from that press to its release frame
   /// inclusive; world pointer handlers skip the press while this holds.
   bool PressTakenByUi() const { return pressTakenByUi_; }
+  /// Button clicks so far (by the pointer or by `Button::Click`): what a press sound follows.
+  uint64_t clickCount() const { return clicks_; }
+  void CountClick() { ++clicks_; }
 
   // --- Output -----------------------------------------------------------------------------------
 
@@ -138,6 +141,7 @@ class UiSystem final : public EngineSystem {
   Ref<Button> hovered_;
   bool pressTakenByUi_ = false;
   uint64_t stamp_ = 0;
+  uint64_t clicks_ = 0;
 };
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "game/shell/game_sounds.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -262,7 +263,8 @@ Routine AttackTriggerC::AttackCombo() {
     SetMotorControl(false);
     isAttacking = true;
   }
-  if (static_cast<size_t>(c) < sound.attackComboVoice.size()) PlayVoiceOnce(sound.attackComboVoice[static_cast<size_t>(c)]);
+  const AssetRef* voice = static_cast<size_t>(c) < sound.attackComboVoice.size() ? &sound.attackComboVoice[static_cast<size_t>(c)] : nullptr;
+  PlayVoiceOnce(voice ? *voice : AssetRef{}, Cue::Bite);
 
   for (;;) {
     if (conCombo <= 0) {
@@ -445,7 +447,7 @@ void AttackTriggerC::PauseTimer(bool val) {
 // --- Hit reaction ------------------------------------------------------------------------------
 
 void AttackTriggerC::Flinch(Vec3 /*dir*/) {
-  if (StatusC* status = Status(); status && status->health > 0) PlayVoiceOnce(sound.hurtVoice);
+  if (StatusC* status = Status(); status && status->health > 0) PlayVoiceOnce(sound.hurtVoice, Cue::Hurt);
   if (GlobalConditionC::Globals(world()).freezePlayer) return;
   SetMotorControl(false);
   if (gameObject().activeInHierarchy()) StartRoutine(KnockBack());
@@ -524,9 +526,11 @@ void AttackTriggerC::SetCameraLockOn(bool on) {
   if (ARPGcameraC* cam = FollowCamera()) cam->lockOn = on;
 }
 
-void AttackTriggerC::PlayVoiceOnce(const AssetRef& voice) {
-  if (voice.Empty()) return;
-  if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(voice);
+void AttackTriggerC::PlayVoiceOnce(const AssetRef& voice, Cue fallback) {
+  auto* source = GetComponent<AudioSource>();
+  // A creature without voices of its own (or without a source for them) sounds the scene's cue.
+  if (voice.Empty() || !source) GameSounds::Play(world(), fallback);
+  else source->PlayOneShot(voice);
 }
 
 void AttackTriggerC::PlayClipNow(const AnimationClip& clip, int legacyLayer, bool throughAttackAnimation) {

@@ -14,6 +14,7 @@
 #include "engine/core/reflect.h"
 #include "game/ads/rewarded_event.h"
 #include "game/combat/attack_records.h"
+#include "game/shell/game_sounds.h"
 
 namespace tf {
 class Text;
@@ -127,7 +128,8 @@ class AttackTriggerC : public Component {
  private:
   StatusC* Status();
   void SetMotorControl(bool on);
-  void PlayVoiceOnce(const AssetRef& voice);
+  /// Plays `voice` once on the creature's source, or the scene's `fallback` cue when it has none.
+  void PlayVoiceOnce(const AssetRef& voice, Cue fallback);
   /// Plays a clip at once: a state-machine state, or the legacy clip on `mainModel` (play-now queue).
   void PlayClipNow(const AnimationClip& clip, int legacyLayer, bool throughAttackAnimation);
   /// Seconds of the after-combo pause for the clip just started.

@@ -16,6 +16,7 @@
 #include "game/creatures/ai_set.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/util/roles.h"
+#include "game/shell/game_sounds.h"
 #include "game/util/my_sound_manager.h"
 #include "game/util/quest_progress.h"
 #include "packages/camerashake/camera_shake.h"
@@ -202,6 +203,8 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
   else
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
+  // The player's own hurt sound comes with its flinch; every other target sounds the hit.
+  if (!enemy.CompareTag("Player")) GameSounds::Play(world(), Cue::Hit);
   if (GameObject* attacker = shooter.Get()) {
     if (auto* display = attacker->GetComponent<EnemyHealthDisplay>()) display->ShowEnemy(enemy);
     else SayMissingOnce(world(), "EnemyHealthDisplay", "BulletStatusC: the attacker has no enemy health display; hit enemies' health is not shown");

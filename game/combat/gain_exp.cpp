@@ -3,6 +3,7 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/world.h"
 #include "game/combat/status.h"
+#include "game/shell/game_sounds.h"
 
 namespace tf::game {
 
@@ -14,6 +15,7 @@ void GainEXPC::Describe(ClassBuilder<GainEXPC>& b) {
 
 void GainEXPC::Start() {
   player = world().FindWithTag("Player");
+  GameSounds::Play(world(), Cue::Pickup);
   if (GameObject* p = player.Get())
     if (auto* status = p->GetComponent<StatusC>()) status->gainEXP(expGain);
 }

@@ -10,6 +10,7 @@
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
+#include "game/shell/game_sounds.h"
 #include "game/shell/settings_keys.h"
 #include "game/util/roles.h"
 #include "game/util/quest_progress.h"
@@ -246,6 +247,7 @@ void StatusC::DeathOfEnemy(QuestProgress* quest) {
   Disable(GetComponent<BoxCollider>());
   Disable(GetComponent<PatrollingAiC>());
 
+  GameSounds::Play(world(), Cue::Kill);
   if (quest) CountKill(*quest);
 
   if (auto* motor = self.GetComponent<actionkit::CharacterMotor>()) {

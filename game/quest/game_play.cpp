@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "game/combat/attack_trigger.h"
 #include "game/creatures/follow_player.h"
+#include "game/shell/game_sounds.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/creatures/spawn_system.h"
 #include "game/quest/active_next_cp.h"
@@ -100,6 +101,7 @@ void GamePlay::ReachCheckpoint(GameObject& checkpoint, Collider& collider) {
   QuestManager& quest = *questManager;
   collider.SetEnabled(false);  // each checkpoint counts once
   SetMapMarkerShown(checkpoint, false);
+  GameSounds::Play(world(), Cue::Checkpoint);
   quest.checkPoints += 1;
   if (quest.currentQuest == kChainedCheckpointsQuest) {
     // The chain reveals its next checkpoint and hides this one itself.
@@ -115,6 +117,7 @@ void GamePlay::ReachCheckpoint(GameObject& checkpoint, Collider& collider) {
 }
 
 void GamePlay::Eat(GameObject& creature) {
+  GameSounds::Play(world(), Cue::Eat);
   if (GameObject* player = Player.Get())
     if (auto* animator = player->GetComponentInChildren<Animator>()) animator->Play("Eat");
   if (auto* patrol = creature.GetComponent<PatrollingAiC>()) patrol->SetEnabled(false);
@@ -137,6 +140,7 @@ void GamePlay::RescueFriend(GameObject& friendObject) {
   SetMapMarkerShown(friendObject, false);
   auto* follower = friendObject.GetComponent<FollowPlayer>();
   if (follower && !follower->enabled()) {
+    GameSounds::Play(world(), Cue::Checkpoint);
     quest.checkPoints += 1;
     follower->SetEnabled(true);
     quest.CheckQuestProgress();
@@ -150,6 +154,7 @@ void GamePlay::FreeDolphin(GameObject& dolphin) {
   auto* patrol = dolphin.GetComponent<PatrollingAiC>();
   if (patrol && !patrol->enabled()) {
     SetMapMarkerShown(dolphin, false);
+    GameSounds::Play(world(), Cue::Checkpoint);
     quest.checkPoints += 1;
     patrol->moveDuration = 25;
     patrol->runSpeed = 5;

@@ -20,6 +20,7 @@
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
 #include "game/creatures/follow_player.h"
+#include "game/shell/game_sounds.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
@@ -390,6 +391,8 @@ void QuestManager::StartGame() {
     else if (quest.ObjectsDestroyInLevel > 0 || quest.CheckPointsInLevel >= 1) SetShown(TargetPnl, true);
     if (quest.TimeToComplete > 0) {
       timeLeft = quest.TimeToComplete;
+      countdownStartedAt_ = world().time().time();
+      countdownStartFrame_ = world().time().frameCount();
       SetText(C_Time, TimeText(timeLeft));
       SetShown(TimePnl, true);
       pauseTime = false;
@@ -437,12 +440,16 @@ void QuestManager::Update() {
   if (Quest[static_cast<size_t>(currentQuest)].TimeToComplete <= 0 || timeLeft <= 0 || pauseTime || !OkPressed ||
       isCompleted || Failed)
     return;
+  // The start is pressed in the frame's UI step: that frame's duration went by in the briefing.
+  if (world().time().frameCount() == countdownStartFrame_) return;
   timeLeft -= world().time().deltaTime();
   SetText(C_Time, TimeText(timeLeft));
   if (std::floor(timeLeft) <= 0) {
     timeLeft = 0;
     pauseTime = true;
     SetText(C_Time, "00 : 00");
+    log::Info("quest: Level" + std::to_string(currentQuest) + "'s time ran out " +
+              std::to_string(world().time().time() - countdownStartedAt_) + " s after its start");
     QuestFail();
   }
 }
@@ -485,6 +492,7 @@ Routine QuestManager::wait(float x) {
 }
 
 void QuestManager::QuestCompleted() {
+  GameSounds::Play(world(), Cue::Success);
   if (static_cast<size_t>(currentQuest) + 1 < Quest.size()) {
     SetInteractable(pauseBtn, false);
     SetShown(SuccessPanel, true);
@@ -540,6 +548,8 @@ void QuestManager::QuestFail() {
     if (FbAnalytics* analytics = FbAnalytics::f_base(world())) analytics->LogLevelFail(level, currentScore);
     return;
   }
+  // The moment the run is lost (a death or the time running out) is the one the player hears.
+  GameSounds::Play(world(), Cue::Failure);
   const bool timed = !Quest.empty() && Quest[static_cast<size_t>(currentQuest)].TimeToComplete > 0;
   if (!isFreeModeActive && timed && timeLeft < 1) SetShown(ResetTimePnl, true);
   else SetShown(RevivePanel, true);

@@ -194,6 +194,8 @@ class QuestManager : public QuestProgress {
 
   RewardedVideoEvent::Id rewardSubscription_ = 0;
   int32_t playingCutScene_ = -1;  // index into CutScenes while its routine runs
+  double countdownStartedAt_ = 0;  // game time of the start press of a timed quest (for the log)
+  int64_t countdownStartFrame_ = -1;  // the frame of that press, whose duration is not the quest's
   RoutineId cutSceneRoutine_ = 0;
 };
 

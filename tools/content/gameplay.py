@@ -2,7 +2,7 @@
 world, the player, the quests and the HUD."""
 import math
 
-from . import ads, city, hud, quests, scenery
+from . import ads, city, hud, quests, scenery, sounds
 from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_marker, obj
 
 
@@ -11,11 +11,12 @@ def files():
     cut_scenes, cut_table = quests.cut_scenes(poses)
     jungle = [scenery.terrain(), scenery.water(), obj("Decorations", [], scenery.decorations()), jungle_wildlife()]
     yield "scenes/GamePlay.json", {"objects": scene(jungle, levels, table, [cut_scenes], cut_table,
-                                                    [quests.free_mode_area()], free_mode=True)}
+                                                    [quests.free_mode_area()], free_mode=True, sound_world=sounds.JUNGLE)}
     city_levels, city_table = city.levels()
     # The city by day: the same sky and water, a warmer light off the stone.
     yield "scenes/CityGamePlay.json", {"objects": scene([scenery.water()] + city.world(), city_levels, city_table, [], [], [],
-                                                        free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60])}
+                                                        free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60],
+                                                        sound_world=sounds.CITY)}
 
 
 def jungle_wildlife():
@@ -29,7 +30,7 @@ def jungle_wildlife():
 
 
 def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode, ambient="#6f8799",
-          player_at=(0, SWIM_HEIGHT, -30)):
+          player_at=(0, SWIM_HEIGHT, -30), sound_world=sounds.JUNGLE):
     """A gameplay scene around `world` (its ground, water and scenery): the player, the quest levels,
     cut scenes, the free-mode area when it has one, the quest controller and the HUD."""
     controller = {**hud.quest_manager(table), "CutScenes": cut_table}
@@ -38,6 +39,7 @@ def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode
         obj("Physics", [{"type": "PhysicsLayerRules", "ignore": [{"layerA": HIT_OBJECT_LAYER, "layerB": HIT_OBJECT_LAYER}]}]),
         # Quest successes and failures (and each start of play) go to the analytics service.
         obj("Analytics", [{"type": "FbAnalytics"}]),
+        sounds.sea_board(sound_world),
         ads.controller(),
         # The player's health, mana and experience in the top-left corner, drawn as an overlay.
         obj("Status Overlay", [{"type": "HealthBarC", "player": "Player",

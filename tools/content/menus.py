@@ -1,6 +1,6 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
-from . import ads, city
+from . import ads, city, sounds
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
@@ -75,6 +75,7 @@ def level_grid(title, listed=None, hint="Odd levels above, even levels below. St
     if listed: manager["Listed"] = list(listed)
     return [
         camera(camera_colour),
+        sounds.menu_board(),
         ads.controller(),
         obj("LevelManger", [manager]),
         obj("Canvas", [{"type": "Canvas"}], [
@@ -418,6 +419,7 @@ def main_menu():
     pictures = [picture_name(template) for _, template, _ in characters()]
     return [
         camera("#0b2a4a"),
+        sounds.menu_board(),
         obj(MM, [{"type": "MainMenu", "MainPanel": f"{MENU}/MainPanel", "Rate": f"{MENU}/Rate", "Exit": f"{MENU}/Exit",
                   "ChoosePlayerPnl": f"{MENU}/ChoosePlayerPnl", "chooseGame": f"{MENU}/ChooseGame",
                   "languagePnl": f"{MENU}/LanguagePanel", "getBonusPnl": f"{MENU}/BonusPanel", "NamePnl": f"{MENU}/NamePnl",

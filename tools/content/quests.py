@@ -270,6 +270,16 @@ LEVEL_PROPS = {"marker_chain": marker_chain, "crates": crates, "captive": captiv
                "dolphins": dolphins, "boats": boats, "nets": nets, "statues": statues}
 
 
+# The quest is lost as soon as less than a whole second is left, and its clock shows whole seconds
+# rounded down. A countdown started just under a second above the promised time therefore opens
+# on the promised figure and lasts the whole promised time, as the briefing says.
+COUNTDOWN_GRACE = 1 - 1 / 64
+
+
+def countdown_start(promised):
+    return promised + COUNTDOWN_GRACE
+
+
 def levels():
     """The quests' level objects, the quest controller's table and each level's pose (position,
     rotation), in quest order."""
@@ -293,6 +303,8 @@ def levels():
         levels.append(obj(f"Level{qi}", [], kids, active=False, position=poses[-1][0], rotation=poses[-1][1]))
         q = {"Level": level_path, "Objective": objective}
         q.update(targets)
+        if q.get("TimeToComplete", 0) > 0:
+            q["TimeToComplete"] = countdown_start(q["TimeToComplete"])
         table.append(q)
 
     return levels, table, poses
