@@ -31,9 +31,9 @@ constexpr const char* kOffer = "HUD/AttackVideoPanel";
 constexpr const char* kEnergyBall = "HUD/GameButtons/HudControls/EnergyBallButton";
 constexpr const char* kStart = "HUD/InstructionPanel/StartButton";
 
-class SpecialAttackVideo : public test::QuestFixture {
+class AttackVideoOffer : public test::QuestFixture {
  public:
-  SpecialAttackVideo() : web(Offline()) {
+  AttackVideoOffer() : web(Offline()) {
     scenes().LoadSceneList();
     InstallPointerRouting(world());
     platform::InstallWebClient(world(), web);
@@ -54,7 +54,7 @@ class SpecialAttackVideo : public test::QuestFixture {
     InstallPointerRouting(world());
     platform::InstallWebClient(world(), web);
   }
-  ~SpecialAttackVideo() override {
+  ~AttackVideoOffer() override {
     world_.reset();  // before the web client its requests belong to
     scenes_.reset();
   }
@@ -117,7 +117,7 @@ class SpecialAttackVideo : public test::QuestFixture {
   platform::CurlWebClient web;
 };
 
-TEST_F(SpecialAttackVideo, TheThirdSpecialAttackFiresAfterAWatchedVideo) {
+TEST_F(AttackVideoOffer, TheThirdSpecialAttackFiresAfterAWatchedVideo) {
   ASSERT_NO_FATAL_FAILURE(StartQuest());
   AttackTriggerC* attack = player->GetComponent<AttackTriggerC>();
   ASSERT_EQ(Attacks(), 2) << "a new player has two stored special attacks";
@@ -148,19 +148,19 @@ TEST_F(SpecialAttackVideo, TheThirdSpecialAttackFiresAfterAWatchedVideo) {
   EXPECT_EQ(logs.Count(LogLevel::Error), 0);
 }
 
-TEST_F(SpecialAttackVideo, TheQuestsOffersPayOncePerWatchedVideo) {
+TEST_F(AttackVideoOffer, TheQuestsOffersPayOncePerWatchedVideo) {
   const struct {
     const char* offer;
     int level;  // the third quest is the first with a countdown
     const char* panel;
-    std::function<void(SpecialAttackVideo&)> provoke;  // what brings the offer up
-    std::function<bool(SpecialAttackVideo&)> granted;  // what the video pays
+    std::function<void(AttackVideoOffer&)> provoke;  // what brings the offer up
+    std::function<bool(AttackVideoOffer&)> granted;  // what the video pays
   } cases[] = {
       {"revive", 1, "HUD/RevivePanel",
-       [](SpecialAttackVideo& t) { t.player->GetComponent<StatusC>()->OnDamage(1'000'000, Elementala::Normal); },
-       [](SpecialAttackVideo& t) { return t.player->GetComponent<StatusC>()->health > 0; }},
-      {"extra time", 3, "HUD/ResetTimePanel", [](SpecialAttackVideo& t) { t.quest->timeLeft = 0.5f; },
-       [](SpecialAttackVideo& t) { return t.quest->timeLeft > 30 && !t.quest->pauseTime; }},
+       [](AttackVideoOffer& t) { t.player->GetComponent<StatusC>()->OnDamage(1'000'000, Elementala::Normal); },
+       [](AttackVideoOffer& t) { return t.player->GetComponent<StatusC>()->health > 0; }},
+      {"extra time", 3, "HUD/ResetTimePanel", [](AttackVideoOffer& t) { t.quest->timeLeft = 0.5f; },
+       [](AttackVideoOffer& t) { return t.quest->timeLeft > 30 && !t.quest->pauseTime; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offer);
