@@ -19,6 +19,7 @@
 
 #include "bench/game/game_bench_world.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/bench_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -122,20 +123,10 @@ BENCHMARK(BM_HeadlessBabyCareFrame)->Unit(benchmark::kMicrosecond);
 void BM_WindowedFrame(benchmark::State& state) {
   log::SetMinimumLevel(LogLevel::Warning);
   const bool babyCare = state.range(0) == 1;
-  std::string error;
-  WindowOptions options;
-  options.vsync = false;
-  options.frameCap = 0;
-  auto window = Window::Create(options, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
-  auto renderer = GlRenderer::Create(*window, &error);
-  if (!renderer) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  bench::BenchWindow opened;
+  if (!bench::OpenBenchWindow(state, opened)) return;
+  auto& window = opened.window;
+  auto& renderer = opened.renderer;
   {
     GameBenchWorld scene(babyCare ? "babycare-window" : "gameplay-window", kFrame);
     World& world = scene.world();

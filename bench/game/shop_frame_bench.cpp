@@ -18,6 +18,7 @@
 
 #include "bench/game/game_bench_world.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/bench_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -81,20 +82,10 @@ void BM_WindowedFrame(benchmark::State& state, const char* scene, int level, voi
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tidefang-shop-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::string error;
-  WindowOptions options;
-  options.vsync = false;
-  options.frameCap = 0;
-  auto window = Window::Create(options, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
-  auto renderer = GlRenderer::Create(*window, &error);
-  if (!renderer) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  bench::BenchWindow opened;
+  if (!bench::OpenBenchWindow(state, opened)) return;
+  auto& window = opened.window;
+  auto& renderer = opened.renderer;
   {
     SettingsStore settings;
     settings.Open(dir / "settings.db");

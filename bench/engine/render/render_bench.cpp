@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "bench/support/bench_window.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
@@ -92,20 +93,10 @@ void BuildScene(World& world) {
 
 void BM_GlFrame2000Meshes(benchmark::State& state) {
   log::SetMinimumLevel(LogLevel::Warning);
-  std::string error;
-  WindowOptions options;
-  options.vsync = false;
-  options.frameCap = 0;
-  auto window = Window::Create(options, &error);
-  if (!window) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return;
-  }
-  auto renderer = GlRenderer::Create(*window, &error);
-  if (!renderer) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  bench::BenchWindow opened;
+  if (!bench::OpenBenchWindow(state, opened)) return;
+  auto& window = opened.window;
+  auto& renderer = opened.renderer;
   {
     World world;
     auto& system = world.AddSystem<RenderSystem>(std::move(renderer));
