@@ -11,6 +11,7 @@
 
 #include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
+#include "tests/game/combat/kept_overlay_frame.h"
 #include "game/combat/bullet_status.h"
 #include "game/combat/show_enemy_health.h"
 #include "game/combat/status.h"
@@ -37,36 +38,12 @@ class EnemyHealthDisplayTest : public HitFixture {
   /// One frame, then keeps what the overlay drew.
   void Frame() {
     Step();
-    const Overlay& gui = Overlay::Of(world());
-    drawn_ = gui.drawList().vertices();
-    indices_ = gui.drawList().indices();
-    batches_ = gui.drawList().batches();
+    kept_.Keep(world());
   }
-
-  /// The window rect covered by the quads drawn with `texture` in the kept frame.
-  std::optional<Rect> DrawnRect(const std::string& texture) const {
-    std::optional<Vec2> lo, hi;
-    for (const UiBatch& b : batches_) {
-      if (ui_.textures().Get(b.texture).name != texture) continue;
-      for (uint32_t i = 0; i < b.indexCount; ++i) {
-        const Vec2 p = drawn_[indices_[b.firstIndex + i]].position;
-        lo = lo ? glm::min(*lo, p) : p;
-        hi = hi ? glm::max(*hi, p) : p;
-      }
-    }
-    if (!lo) return std::nullopt;
-    return Rect{lo->x, lo->y, hi->x - lo->x, hi->y - lo->y};
-  }
-
+  std::optional<Rect> DrawnRect(const std::string& texture) const { return kept_.DrawnRect(ui_, texture); }
   /// Whether the kept frame holds the glyphs of `text` laid into `rect` with the figures' style.
   bool DrewFigures(const GuiRect& rect, const std::string& text) {
-    Overlay& gui = Overlay::Of(world());
-    gui.BeginFrame(ui_.screenSize());
-    gui.Label(rect, text, figureStyle);
-    const std::vector<UiVertex>& want = gui.drawList().vertices();
-    if (want.empty()) return false;
-    auto same = [](const UiVertex& a, const UiVertex& b) { return a.position == b.position && a.uv == b.uv; };
-    return std::search(drawn_.begin(), drawn_.end(), want.begin(), want.end(), same) != drawn_.end();
+    return kept_.HasLabel(world(), ui_, rect, text, figureStyle, false);
   }
 
   /// The figures' box: on the bar, as wide as a full bar.
@@ -86,9 +63,7 @@ class EnemyHealthDisplayTest : public HitFixture {
   GuiStyle figureStyle;
   GameObject* shooter = nullptr;
   ShowEnemyHealth* display = nullptr;
-  std::vector<UiVertex> drawn_;
-  std::vector<uint32_t> indices_;
-  std::vector<UiBatch> batches_;
+  tf::test::KeptOverlayFrame kept_;
 };
 
 TEST_F(EnemyHealthDisplayTest, TheBarIsOnePointSixPixelsPerPercent) {

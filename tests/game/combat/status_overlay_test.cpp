@@ -11,6 +11,7 @@
 
 #include "engine/ui/overlay.h"
 #include "engine/ui/ui_system.h"
+#include "tests/game/combat/kept_overlay_frame.h"
 #include "game/combat/health_bar_c.h"
 #include "game/combat/status.h"
 #include "tests/support/world_fixture.h"
@@ -71,39 +72,12 @@ class StatusOverlayTest : public test::WorldFixture {
   /// One frame, then keeps what the overlay drew.
   void Frame() {
     Step();
-    const Overlay& gui = Overlay::Of(world());
-    commands_ = gui.CommandCount();
-    drawn_ = gui.drawList().vertices();
-    indices_ = gui.drawList().indices();
-    batches_ = gui.drawList().batches();
+    kept_.Keep(world());
   }
-
-  /// The window rect covered by the quads drawn with `texture` in the kept frame.
-  std::optional<Rect> DrawnRect(const std::string& texture) const {
-    std::optional<Vec2> lo, hi;
-    for (const UiBatch& b : batches_) {
-      if (ui_.textures().Get(b.texture).name != texture) continue;
-      for (uint32_t i = 0; i < b.indexCount; ++i) {
-        const Vec2 p = drawn_[indices_[b.firstIndex + i]].position;
-        lo = lo ? glm::min(*lo, p) : p;
-        hi = hi ? glm::max(*hi, p) : p;
-      }
-    }
-    if (!lo) return std::nullopt;
-    return Rect{lo->x, lo->y, hi->x - lo->x, hi->y - lo->y};
-  }
-
+  std::optional<Rect> DrawnRect(const std::string& texture) const { return kept_.DrawnRect(ui_, texture); }
   /// Whether the kept frame holds exactly the glyphs of `text` laid into `rect` with `style`.
   bool DrewLabel(const GuiRect& rect, const std::string& text, const GuiStyle& style) {
-    Overlay& gui = Overlay::Of(world());
-    gui.BeginFrame(ui_.screenSize());
-    gui.Label(rect, text, style);
-    const std::vector<UiVertex>& want = gui.drawList().vertices();
-    if (want.empty()) return false;
-    auto same = [](const UiVertex& a, const UiVertex& b) {
-      return a.position == b.position && a.uv == b.uv && a.color == b.color;
-    };
-    return std::search(drawn_.begin(), drawn_.end(), want.begin(), want.end(), same) != drawn_.end();
+    return kept_.HasLabel(world(), ui_, rect, text, style, true);
   }
 
   int Warnings(const std::string& fragment) const {
@@ -115,10 +89,7 @@ class StatusOverlayTest : public test::WorldFixture {
 
   UiSystem& ui_;
   GuiStyle levelStyle, figureStyle;
-  int commands_ = 0;
-  std::vector<UiVertex> drawn_;
-  std::vector<uint32_t> indices_;
-  std::vector<UiBatch> batches_;
+  tf::test::KeptOverlayFrame kept_;
 };
 
 void ExpectRect(const std::optional<Rect>& got, const Rect& want, const char* what) {
@@ -163,7 +134,7 @@ TEST_F(StatusOverlayTest, BarsAndFiguresFollowThePlayersStatus) {
     StatusC* status = MakePlayer(c.f);
     HealthBarC* bar = MakeBar();
     Frame();
-    EXPECT_EQ(commands_, 7) << "four textures and three labels";
+    EXPECT_EQ(kept_.commands, 7) << "four textures and three labels";
     ExpectRect(DrawnRect("hud/frame"), Window(20, 20, 310, 115), "frame");
     ExpectRect(DrawnRect("hud/hp"), Window(152, 48, c.hpWidth, 19), "health bar");
     ExpectRect(DrawnRect("hud/mp"), Window(152, 71, c.mpWidth, 19), "mana bar");
@@ -238,20 +209,20 @@ TEST_F(StatusOverlayTest, SceneValuesSetTheLayoutAndTheTextWidthAtCreation) {
 TEST_F(StatusOverlayTest, NothingIsDrawnWithoutAPlayerOrItsStatus) {
   MakeBar();
   Frame();
-  EXPECT_EQ(commands_, 0);
+  EXPECT_EQ(kept_.commands, 0);
 
   GameObject* shell = Make("Shell");
   shell->SetTag("Player");
   Frame();
   Frame();
-  EXPECT_EQ(commands_, 0);
+  EXPECT_EQ(kept_.commands, 0);
   EXPECT_EQ(Warnings("has no StatusC"), 1) << "said once, not every frame";
 
   // A player that turns up later (spawned after the overlay) is shown.
   world().DestroyImmediate(shell);
   MakePlayer({50, 100, 100, 100, 0, 100, 1}, "Late");
   Frame();
-  EXPECT_EQ(commands_, 7);
+  EXPECT_EQ(kept_.commands, 7);
   ExpectRect(DrawnRect("hud/hp"), Window(152, 48, 80, 19), "late player's health");
 }
 
@@ -266,7 +237,7 @@ TEST_F(StatusOverlayTest, CaptionsSayWhatTheFiguresAreAndEmptyOnesAreLeftOut) {
   bar->levelCaption = "LV";
   bar->healthCaption = "HP";
   Frame();
-  EXPECT_EQ(commands_, 9) << "the seven of before and two captions; the empty mana caption draws nothing";
+  EXPECT_EQ(kept_.commands, 9) << "the seven of before and two captions; the empty mana caption draws nothing";
   EXPECT_TRUE(DrewLabel({24, 86 - HealthBarC::kCaptionHeight, 50, HealthBarC::kCaptionHeight}, "LV", caption))
       << "above the level";
   EXPECT_TRUE(DrewLabel({152 - HealthBarC::kCaptionGap - HealthBarC::kCaptionWidth, 48, HealthBarC::kCaptionWidth, 19}, "HP",
