@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/user_folders.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "app/analytics_dump.h"
 #include "app/demo_behaviours.h"
+#include "app/user_folders.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sdl_audio_device.h"
 #include "engine/core/game_object.h"
@@ -273,20 +276,24 @@ int Run(const Options& commandLine) {
     if (replayFile->header) UseReplayStart(*replayFile->header, options);
   }
 
-  const DataFolderResult data = EnsureDataFolder(ResolveDataFolder(options.dataDir));
-  if (!data.ok) {
-    std::fprintf(stderr, "tidefang: %s\n", data.error.c_str());
+  const PreparedFolders folders = PrepareUserFolders(options);
+  if (!folders.ok) {
+    std::fprintf(stderr, "tidefang: %s\n", folders.error.c_str());
     return 2;
   }
-  log::Info("data folder: " + data.path.string());
+  log::Info("data folder: " + folders.data.string());
+  log::Info("config folder: " + folders.config.string());
+  log::Info("cache folder: " + folders.cache.string());
+  log::Info("content folder: " + ContentRoot(options).string());
 
   Services services;
-  services.settings.Open(data.path / kSettingsFileName);  // logs and falls back to memory on failure
-  services.coins.Open(data.path / "coins.db");
-  services.analytics.OpenLog(data.path);  // logs and keeps events in memory on failure
-  services.uploadQueue.Open(data.path / analytics::EventQueue::kFileName);  // the same
+  services.settings.Open(folders.SettingsFile());  // logs and falls back to memory on failure
+  services.coins.Open(folders.data / "coins.db");
+  services.analytics.OpenLog(folders.data);  // logs and keeps events in memory on failure
+  services.uploadQueue.Open(folders.data / analytics::EventQueue::kFileName);  // the same
   services.analytics.SetUploadQueue(&services.uploadQueue);
-  services.folder.path = data.path;
+  services.folder.path = folders.data;
+  services.folder.cache = folders.cache;
   platform::WebClientOptions webOptions;
   if (options.offline) webOptions.forcedReachability = platform::NetworkReachability::NotReachable;
   services.web.emplace(std::move(webOptions));

@@ -117,7 +117,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
          },
          "Seed of the random source")
       ->type_name("N");
-  AddText(cli, "--data-dir", options.dataDir, "DIR", "Folder for settings and saves (default: XDG data home)");
+  AddText(cli, "--data-dir", options.dataDir, "DIR",
+          "Folder for saves (default: the XDG data home); settings and caches go there too unless "
+          "--config-dir or --cache-dir says otherwise");
+  AddText(cli, "--config-dir", options.configDir, "DIR", "Folder for settings (default: the XDG config home)");
+  AddText(cli, "--cache-dir", options.cacheDir, "DIR",
+          "Folder for files that can be fetched again, such as promotion images (default: the XDG cache home)");
   AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
   AddText(cli, "--screenshot", options.screenshot, "FILE", "Save the last frame of a windowed run as this PNG file");
   CLI::Option* autoplay =

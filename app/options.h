@@ -17,7 +17,9 @@ struct Options {
   int frames = -1;         // stop after this many frames; -1: run until quit
   float fixedDt = 0;       // frame time of a headless run (and the physics step); 0: 1/60 s
   uint64_t seed = 1;
-  std::string dataDir;
+  std::string dataDir;      // saves (and, when given, settings and caches too)
+  std::string configDir;    // settings
+  std::string cacheDir;     // files that can be fetched or made again
   std::string contentDir;
   std::string screenshot;
   int level = 0;           // >0: store it as the chosen level and start at "Loading"

@@ -24,28 +24,73 @@ std::optional<std::string> ProcessEnv(std::string_view name) {
   return std::string(v);
 }
 
+struct FolderRule {
+  const char* option;       // command-line option
+  const char* env;          // the game's own variable
+  const char* xdg;          // the XDG variable
+  const char* homeSuffix;   // the XDG default under $HOME
+};
+
+FolderRule RuleOf(UserFolderKind kind) {
+  switch (kind) {
+    case UserFolderKind::Data: return {"--data-dir", "TIDEFANG_DATA_DIR", "XDG_DATA_HOME", ".local/share"};
+    case UserFolderKind::Config: return {"--config-dir", "TIDEFANG_CONFIG_DIR", "XDG_CONFIG_HOME", ".config"};
+    case UserFolderKind::Cache: return {"--cache-dir", "TIDEFANG_CACHE_DIR", "XDG_CACHE_HOME", ".cache"};
+  }
+  return {"?", "?", "?", "?"};
+}
+
+DataFolderChoice Resolve(UserFolderKind kind, const std::string& cliOverride, const DataFolderChoice* data,
+                         const EnvLookup& env) {
+  const FolderRule rule = RuleOf(kind);
+  if (!cliOverride.empty()) return {cliOverride, DataFolderSource::CommandLine, kind};
+  if (auto dir = NonEmpty(env, rule.env)) return {*dir, DataFolderSource::TidefangEnv, kind};
+  if (data && (data->source == DataFolderSource::CommandLine || data->source == DataFolderSource::TidefangEnv))
+    return {kind == UserFolderKind::Cache ? data->path / "cache" : data->path, DataFolderSource::DataOverride, kind};
+  // The XDG rules say a relative path in these variables is invalid and must be ignored.
+  if (auto xdg = NonEmpty(env, rule.xdg); xdg && std::filesystem::path(*xdg).is_absolute())
+    return {std::filesystem::path(*xdg) / "tidefang", DataFolderSource::XdgDataHome, kind};
+  if (auto home = NonEmpty(env, "HOME"))
+    return {std::filesystem::path(*home) / rule.homeSuffix / "tidefang", DataFolderSource::Home, kind};
+  return {{}, DataFolderSource::None, kind};
+}
+
 }  // namespace
 
 DataFolderChoice ResolveDataFolder(const std::string& cliOverride, const EnvLookup& env) {
-  if (!cliOverride.empty()) return {cliOverride, DataFolderSource::CommandLine};
-  if (auto dir = NonEmpty(env, "TIDEFANG_DATA_DIR")) return {*dir, DataFolderSource::TidefangEnv};
-  // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-  if (auto xdg = NonEmpty(env, "XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
-    return {std::filesystem::path(*xdg) / "tidefang", DataFolderSource::XdgDataHome};
-  if (auto home = NonEmpty(env, "HOME"))
-    return {std::filesystem::path(*home) / ".local" / "share" / "tidefang", DataFolderSource::Home};
-  return {};
+  return Resolve(UserFolderKind::Data, cliOverride, nullptr, env);
 }
 
 DataFolderChoice ResolveDataFolder(const std::string& cliOverride) {
   return ResolveDataFolder(cliOverride, ProcessEnv);
 }
 
-const char* DataFolderSourceName(DataFolderSource source) {
-  switch (source) {
-    case DataFolderSource::CommandLine: return "--data-dir";
-    case DataFolderSource::TidefangEnv: return "TIDEFANG_DATA_DIR";
-    case DataFolderSource::XdgDataHome: return "XDG_DATA_HOME";
+UserFolders ResolveUserFolders(const UserFolderOverrides& cli, const EnvLookup& env) {
+  UserFolders folders;
+  folders.data = Resolve(UserFolderKind::Data, cli.data, nullptr, env);
+  folders.config = Resolve(UserFolderKind::Config, cli.config, &folders.data, env);
+  folders.cache = Resolve(UserFolderKind::Cache, cli.cache, &folders.data, env);
+  return folders;
+}
+
+UserFolders ResolveUserFolders(const UserFolderOverrides& cli) { return ResolveUserFolders(cli, ProcessEnv); }
+
+const char* UserFolderKindName(UserFolderKind kind) {
+  switch (kind) {
+    case UserFolderKind::Data: return "data";
+    case UserFolderKind::Config: return "config";
+    case UserFolderKind::Cache: return "cache";
+  }
+  return "?";
+}
+
+std::string DataFolderSourceName(const DataFolderChoice& choice) {
+  const FolderRule rule = RuleOf(choice.kind);
+  switch (choice.source) {
+    case DataFolderSource::CommandLine: return rule.option;
+    case DataFolderSource::TidefangEnv: return rule.env;
+    case DataFolderSource::DataOverride: return "the data folder given";
+    case DataFolderSource::XdgDataHome: return rule.xdg;
     case DataFolderSource::Home: return "HOME";
     case DataFolderSource::None: return "none";
   }
@@ -55,12 +100,13 @@ const char* DataFolderSourceName(DataFolderSource source) {
 DataFolderResult EnsureDataFolder(const DataFolderChoice& choice) {
   DataFolderResult r;
   r.path = choice.path;
+  const FolderRule rule = RuleOf(choice.kind);
+  const std::string kind = UserFolderKindName(choice.kind);
   if (choice.source == DataFolderSource::None || choice.path.empty()) {
-    r.error = "no data folder: pass --data-dir, or set TIDEFANG_DATA_DIR, XDG_DATA_HOME or HOME";
+    r.error = "no " + kind + " folder: pass " + rule.option + ", or set " + rule.env + ", " + rule.xdg + " or HOME";
     return r;
   }
-  const std::string name = "data folder '" + choice.path.string() + "' (from " +
-                           DataFolderSourceName(choice.source) + ")";
+  const std::string name = kind + " folder '" + choice.path.string() + "' (from " + DataFolderSourceName(choice) + ")";
   std::error_code ec;
   std::filesystem::create_directories(choice.path, ec);
   if (ec) {

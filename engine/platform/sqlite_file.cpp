@@ -98,4 +98,53 @@ std::filesystem::path MoveDamagedAside(const std::filesystem::path& file, std::s
   return aside;
 }
 
+bool MoveDatabase(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+  namespace fs = std::filesystem;
+  fs::path partial = to;
+  partial += ".moving";
+  std::error_code ec;
+  fs::remove(partial, ec);
+  sqlite3* source = nullptr;
+  sqlite3* target = nullptr;
+  std::string failure;
+  if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    failure = "cannot open " + from.string() + ": " + sqlite3_errmsg(source);
+  } else if (sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+             SQLITE_OK) {
+    failure = "cannot create " + partial.string() + ": " + sqlite3_errmsg(target);
+  } else {
+    std::string check;
+    const int rc = Run(source, "PRAGMA quick_check", &check, &failure);
+    if (rc != SQLITE_DONE) {
+      failure = "cannot read " + from.string() + ": " + failure;
+    } else if (check != "ok") {
+      failure = from.string() + " is damaged (" + check + ")";
+    } else if (sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main"); !copy) {
+      failure = std::string("cannot copy: ") + sqlite3_errmsg(target);
+    } else {
+      const int step = sqlite3_backup_step(copy, -1);
+      sqlite3_backup_finish(copy);
+      if (step != SQLITE_DONE) failure = std::string("copy failed: ") + sqlite3_errstr(step);
+    }
+  }
+  sqlite3_close(source);
+  // Closing the copy commits it to disk (the default synchronous level syncs).
+  if (sqlite3_close(target) != SQLITE_OK && failure.empty()) failure = "cannot finish " + partial.string();
+  if (failure.empty()) {
+    fs::rename(partial, to, ec);
+    if (ec) failure = "cannot move the copy to " + to.string() + ": " + ec.message();
+  }
+  if (!failure.empty()) {
+    fs::remove(partial, ec);
+    if (error) *error = failure;
+    return false;
+  }
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    fs::path old = from;
+    old += suffix;
+    fs::remove(old, ec);
+  }
+  return true;
+}
+
 }  // namespace tf::sqlite

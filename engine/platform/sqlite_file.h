@@ -37,4 +37,10 @@ int Run(sqlite3* db, const char* sql, std::string* first, std::string* error);
 /// an empty path with `*error` set when the file cannot be moved.
 std::filesystem::path MoveDamagedAside(const std::filesystem::path& file, std::string* error);
 
+/// Moves the database `from` to `to` (a new file) through SQLite's own copy, so changes still in
+/// its write-ahead journal come along, then removes `from` and its journals. A crash part-way
+/// leaves `from` whole (the copy is written beside `to` and renamed into place first). False, with
+/// `*error` set and `from` untouched, when the copy fails (a damaged or unreadable file).
+bool MoveDatabase(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error);
+
 }  // namespace tf::sqlite

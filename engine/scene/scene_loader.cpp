@@ -24,8 +24,23 @@ using nlohmann::json;
 
 namespace limits = content_limits;
 
+std::filesystem::path InstalledContentRoot() {
+#ifdef TIDEFANG_INSTALLED_CONTENT
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  std::filesystem::path root = (exe.parent_path() / TIDEFANG_INSTALLED_CONTENT).lexically_normal();
+  if (std::filesystem::is_directory(root / "scenes", ec)) return root;
+#endif
+  return {};
+}
+
 std::filesystem::path DefaultContentRoot() {
   if (const char* env = std::getenv("TIDEFANG_CONTENT_DIR"); env && *env) return env;
+  // An installed program finds its content beside it; one run from its build folder has none
+  // there and uses the source tree's.
+  static const std::filesystem::path installed = InstalledContentRoot();
+  if (!installed.empty()) return installed;
   return TIDEFANG_CONTENT_DIR;
 }
 

@@ -94,7 +94,11 @@ class SceneLoader final : public SceneSource {
 /// NUL or other control character, and no leading '.' (so neither "." nor "..").
 bool IsPlainContentName(std::string_view name);
 
-/// The content folder: TIDEFANG_CONTENT_DIR, else the one the build was configured with.
+/// The content folder: TIDEFANG_CONTENT_DIR; else, for an installed program, the content folder
+/// at its place relative to the executable (when it holds scenes); else the source tree's, as
+/// configured at build time.
 std::filesystem::path DefaultContentRoot();
+/// The installed content folder beside the executable, or empty when there is none.
+std::filesystem::path InstalledContentRoot();
 
 }  // namespace tf

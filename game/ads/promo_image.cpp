@@ -148,8 +148,8 @@ bool Promo_Image::IsSafeCacheName(std::string_view name) {
 
 std::filesystem::path Promo_Image::CacheFolder() const {
   const DataFolder* data = world().Service<DataFolder>();
-  if (!data || data->path.empty()) return {};
-  return data->path / kCacheFolder;
+  if (!data || data->CachePath().empty()) return {};
+  return data->CachePath() / kCacheFolder;
 }
 
 std::string Promo_Image::TextureName(std::string_view fileName) { return "promo/" + std::string(fileName); }

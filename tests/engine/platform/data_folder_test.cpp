@@ -57,6 +57,60 @@ TEST(DataFolderTest, ResolvesInPriorityOrder) {
   }
 }
 
+struct FoldersCase {
+  const char* name;
+  UserFolderOverrides cli;
+  Env env;
+  std::filesystem::path data, config, cache;
+  DataFolderSource configSource, cacheSource;
+};
+
+TEST(DataFolderTest, ConfigAndCacheFollowTheirOwnRulesOrAnExplicitDataFolder) {
+  const Env xdg = {{"XDG_DATA_HOME", "/xd"}, {"XDG_CONFIG_HOME", "/xc"}, {"XDG_CACHE_HOME", "/xk"}, {"HOME", "/h"}};
+  const FoldersCase cases[] = {
+      {"each XDG home for its own kind", {}, xdg, "/xd/tidefang", "/xc/tidefang", "/xk/tidefang",
+       DataFolderSource::XdgDataHome, DataFolderSource::XdgDataHome},
+      {"HOME defaults", {}, {{"HOME", "/h"}}, "/h/.local/share/tidefang", "/h/.config/tidefang",
+       "/h/.cache/tidefang", DataFolderSource::Home, DataFolderSource::Home},
+      {"relative XDG config and cache homes are ignored", {},
+       {{"XDG_CONFIG_HOME", "c"}, {"XDG_CACHE_HOME", "k"}, {"HOME", "/h"}}, "/h/.local/share/tidefang",
+       "/h/.config/tidefang", "/h/.cache/tidefang", DataFolderSource::Home, DataFolderSource::Home},
+      {"an explicit data folder keeps the run's files together", {"/run", "", ""}, xdg, "/run", "/run",
+       "/run/cache", DataFolderSource::DataOverride, DataFolderSource::DataOverride},
+      {"so does TIDEFANG_DATA_DIR", {}, {{"TIDEFANG_DATA_DIR", "/td"}, {"XDG_CONFIG_HOME", "/xc"}}, "/td",
+       "/td", "/td/cache", DataFolderSource::DataOverride, DataFolderSource::DataOverride},
+      {"own options beat an explicit data folder", {"/run", "/cfg", "/cch"}, xdg, "/run", "/cfg", "/cch",
+       DataFolderSource::CommandLine, DataFolderSource::CommandLine},
+      {"own variables beat an explicit data folder", {"/run", "", ""},
+       {{"TIDEFANG_CONFIG_DIR", "/ec"}, {"TIDEFANG_CACHE_DIR", "/ek"}}, "/run", "/ec", "/ek",
+       DataFolderSource::TidefangEnv, DataFolderSource::TidefangEnv},
+      {"nothing set", {}, {}, "", "", "", DataFolderSource::None, DataFolderSource::None},
+  };
+  for (const FoldersCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UserFolders got = ResolveUserFolders(c.cli, LookupIn(c.env));
+    EXPECT_EQ(got.data.path, c.data);
+    EXPECT_EQ(got.config.path, c.config);
+    EXPECT_EQ(got.cache.path, c.cache);
+    EXPECT_EQ(got.config.source, c.configSource);
+    EXPECT_EQ(got.cache.source, c.cacheSource);
+    EXPECT_EQ(got.config.kind, UserFolderKind::Config);
+    EXPECT_EQ(got.cache.kind, UserFolderKind::Cache);
+  }
+}
+
+TEST(EnsureDataFolderTest, AFailureNamesTheKindAndItsOwnOption) {
+  test::TempDir tmp;
+  const std::filesystem::path file = tmp / "plain-file";
+  std::ofstream(file) << "x";
+  const DataFolderResult bad = EnsureDataFolder({file, DataFolderSource::CommandLine, UserFolderKind::Cache});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("cache folder"), std::string::npos) << bad.error;
+  EXPECT_NE(bad.error.find("--cache-dir"), std::string::npos) << bad.error;
+  const DataFolderResult none = EnsureDataFolder({{}, DataFolderSource::None, UserFolderKind::Config});
+  EXPECT_NE(none.error.find("TIDEFANG_CONFIG_DIR"), std::string::npos) << none.error;
+}
+
 // Sets the three variables for one test and puts the old values back afterwards.
 class ProcessEnvTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/platform/sqlite_file.h"
 #include "tests/engine/platform/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -221,6 +222,48 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndReplaced) {
     ASSERT_TRUE(again.Open(file_));
     EXPECT_EQ(again.GetInt("fresh", 0), 1);
     EXPECT_TRUE(again.DeleteAll());
+  }
+}
+
+// Settings moving to another folder (a newer layout of the player's folders) take along what a
+// killed process left in the journal, and a file that cannot be copied stays where it was.
+TEST_F(SettingsStoreTest, MovingTheFileKeepsJournalledValuesAndLeavesADamagedOneInPlace) {
+  const int status = test::RunInChild([&] {
+    SettingsStore s;
+    if (!s.Open(file_) || !s.SetInt("volume", 7) || !s.SetString("name", "kept")) ::_exit(2);
+    ::raise(SIGKILL);
+  });
+  ASSERT_TRUE(test::KilledBySigkill(status)) << "wait status " << status;
+  ASSERT_TRUE(fs::exists(dir_ / "settings.db-wal"));
+  fs::create_directories(dir_ / "config");
+  const fs::path moved = dir_ / "config" / "settings.db";
+  std::string error;
+  ASSERT_TRUE(sqlite::MoveDatabase(file_, moved, &error)) << error;
+  for (const char* old : {"settings.db", "settings.db-wal", "settings.db-shm"})
+    EXPECT_FALSE(fs::exists(dir_ / old)) << old;
+  EXPECT_FALSE(fs::exists(dir_ / "config" / "settings.db.moving"));
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(moved));
+    EXPECT_EQ(s.GetInt("volume", 0), 7);
+    EXPECT_EQ(s.GetString("name", ""), "kept");
+  }
+
+  for (auto damage : {WriteGarbage, CorruptPages}) {
+    {
+      SettingsStore s;
+      ASSERT_TRUE(s.Open(file_));
+      for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(40, 'v'));
+    }
+    damage(file_);
+    const std::string bytes = test::ReadFileBytes(file_);
+    const fs::path target = dir_ / "config" / "other.db";
+    EXPECT_FALSE(sqlite::MoveDatabase(file_, target, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(test::ReadFileBytes(file_), bytes);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(dir_ / "config" / "other.db.moving"));
+    fs::remove(file_);
   }
 }
 

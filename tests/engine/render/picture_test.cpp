@@ -11,6 +11,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/picture.h"
 #include "engine/render/render_system.h"
+#include "engine/render/software_renderer.h"
 #include "engine/render/texture.h"
 #include "tests/support/world_fixture.h"
 
@@ -244,6 +245,45 @@ TEST(NullRendererTargets, AcceptsRenderTargetsOnlyAndLeavesThemBlank) {
   EXPECT_EQ(target->image().width, 20);
   EXPECT_EQ(target->image().height, 10);
   EXPECT_EQ(target->image().GetPixel(5, 5).a, 0) << "transparent: nothing draws headless";
+}
+
+// The CPU renderer (desktop icons) draws a picture a person would recognise: the subject's own
+// colours, lit from the light's side, the nearer part in front, see-through around it.
+using SoftwarePicture = WorldFixture;
+
+TEST_F(SoftwarePicture, DrawsTheSubjectLitAndDepthSortedOnAClearBackground) {
+  auto& system = world().AddSystem<RenderSystem>(std::make_unique<SoftwareRenderer>());
+  auto& soft = static_cast<SoftwareRenderer&>(system.renderer());
+  // A red box with a smaller green box in front of it (towards the camera at yaw 0: +z), listed
+  // first so that only the depth test keeps it in front.
+  GameObject* subject = scenes().AddTemplateFromString("Pair", R"({"object": {"name": "Pair", "children": [
+    {"name": "Front", "position": [0, 0, 1], "scale": [0.5, 0.5, 0.2], "components": [{"type": "MeshRenderer",
+      "primitive": "Box", "materials": [{"color": "#00ff00"}]}]},
+    {"name": "Back", "scale": [2, 2, 0.2], "components": [{"type": "MeshRenderer", "primitive": "Box",
+      "materials": [{"color": "#ff0000"}]}]}]}})");
+  ASSERT_NE(subject, nullptr);
+  PictureSetup setup;
+  setup.yaw = 0;
+  setup.pitch = 0;
+  setup.margin = 0.2f;
+  ASSERT_NE(system.RenderToTexture(world(), *subject, setup, {64, 64}, "pair"), nullptr);
+  const Bitmap& image = soft.picture();
+  ASSERT_EQ(image.width, 64);
+  const Color centre = image.GetPixel(32, 32);
+  EXPECT_GT(centre.g, 0.3f) << "the front box hides the back one where they overlap";
+  EXPECT_LT(centre.r, 0.1f);
+  const Color side = image.GetPixel(18, 32);
+  EXPECT_GT(side.r, 0.3f) << "the back box shows around the front one";
+  EXPECT_LT(side.g, 0.1f);
+  EXPECT_EQ(side.a, 1.0f);
+  EXPECT_EQ(image.GetPixel(1, 1).a, 0.0f) << "the background stays see-through";
+  // Lit: the face turned towards the light is brighter than ambient light alone would make it.
+  setup.lightDirection = {0, 0, 1};  // straight into the picture: full light on the faces seen
+  ASSERT_NE(system.RenderToTexture(world(), *subject, setup, {64, 64}, "pair"), nullptr);
+  const float litRed = soft.picture().GetPixel(18, 32).r;
+  setup.lightDirection = {0, 0, -1};  // from behind: ambient only
+  ASSERT_NE(system.RenderToTexture(world(), *subject, setup, {64, 64}, "pair"), nullptr);
+  EXPECT_GT(litRed, soft.picture().GetPixel(18, 32).r + 0.1f);
 }
 
 }  // namespace
