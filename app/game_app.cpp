@@ -164,7 +164,10 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   // A person at the screen ends a played ad with its close button; headless runs end it by itself.
   adnet::AdNetworkSimulator::Of(world).SetClosesFinishedAds(false);
 
-  const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0;
+  // A run told how many frames to take (a capture, a test) is scripted: out of focus it goes on,
+  // since nobody is there to bring the window back and its frames would run out paused.
+  const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0 && options.frames < 0;
+  bool screenshotSaved = false;
   uint64_t last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   // A replay takes no device input (the window keeps its own keys, such as closing) and plays on
@@ -197,14 +200,19 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
     if (lastFrame && !options.screenshot.empty()) {
       const std::string path = options.screenshot;
-      RenderSystem::Of(world)->RequestCapture([path](const Bitmap& frameImage) {
-        if (SavePng(frameImage, path)) log::Info("screenshot saved to " + path);
-        else log::Error("cannot save the screenshot to " + path);
+      RenderSystem::Of(world)->RequestCapture([path, &screenshotSaved](const Bitmap& frameImage) {
+        screenshotSaved = SavePng(frameImage, path);
+        if (screenshotSaved) log::Info("screenshot saved to " + path);
       });
     }
     world.Step(std::min(dt, kLongestWindowFrame));
     window.Present();
     if (platform::QuitRequested(world)) break;  // the game's own exit: the same teardown as closing the window
+  }
+  if (!options.screenshot.empty() && !screenshotSaved) {
+    std::fprintf(stderr, "tidefang: no screenshot was saved to %s (%s)\n", options.screenshot.c_str(),
+                 options.frames < 0 ? "--screenshot needs --frames" : "the run ended before its last frame, or the file cannot be written");
+    return 1;
   }
   return 0;
 }

@@ -74,7 +74,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   cli.failure_message([](const CLI::App*, const CLI::Error& e) {
     return "tidefang: " + std::string(e.what()) + "\nRun with --help for more information.\n";
   });
-  cli.add_flag("--headless", options.headless, "Run without a window, sound or input devices");
+  CLI::Option* headless = cli.add_flag("--headless", options.headless, "Run without a window, sound or input devices");
   CLI::Option* level = AddWholeNumber(cli, "--level", options.level, 1,
                                       "Choose this level (1 to the number of levels) and start at its quest");
   CLI::Option* scene = AddText(cli, "--scene", options.scene, "NAME", "Start at this scene instead of the first one");
@@ -124,7 +124,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   AddText(cli, "--cache-dir", options.cacheDir, "DIR",
           "Folder for files that can be fetched again, such as promotion images (default: the XDG cache home)");
   AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
-  AddText(cli, "--screenshot", options.screenshot, "FILE", "Save the last frame of a windowed run as this PNG file");
+  AddText(cli, "--screenshot", options.screenshot, "FILE",
+          "Save the last frame of a windowed run (with --frames) as this PNG file; the run fails when it cannot")
+      ->excludes(headless);
   CLI::Option* autoplay =
       cli.add_flag("--autoplay", options.autoplay,
                    "A bot plays the chosen level's quest (after a --replay file's input, from where it ends); "

@@ -123,6 +123,10 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(both.code.value_or(0), 0) << gameOption;
     EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
   }
+  // A headless run draws nothing, so it could never save the screenshot it was asked for.
+  const Parsed headlessShot = Parse({"--headless", "--screenshot", "s.png"});
+  EXPECT_NE(headlessShot.code.value_or(0), 0);
+  EXPECT_NE(headlessShot.err.find("excludes"), std::string::npos) << headlessShot.err;
   // The walk through the menus is the bot's.
   const Parsed menuWithoutBot = Parse({"--from-menu"});
   EXPECT_NE(menuWithoutBot.code.value_or(0), 0);
