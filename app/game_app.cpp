@@ -312,6 +312,8 @@ int Run(const Options& commandLine) {
       std::fprintf(stderr, "tidefang: cannot start the window system (%s); run with --headless\n", SDL_GetError());
       return 1;
     }
+    // The player's own controller layouts, beside the settings, add to the ones SDL knows.
+    InputSystem::AddControllerMappings(folders.config / kControllerMappingsFileName);
     std::string error;
     window = Window::Create(WindowOptions{}, &error);
     if (!window) {

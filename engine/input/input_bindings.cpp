@@ -62,6 +62,8 @@ constexpr DesktopAction kActions[] = {
 };
 
 constexpr std::string_view kMouseNames[] = {"Mouse0", "Mouse1", "Mouse2"};
+// Controller buttons by SDL's own names: "Pad.a", "Pad.leftshoulder".
+constexpr std::string_view kPadPrefix = "Pad.";
 
 bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -78,7 +80,7 @@ InputSource ActionSource(const DesktopAction& a, const BindingLookup& lookup) {
   if (SameNoCase(*text, "None")) return {};
   const InputSource chosen = InputSourceFromName(*text);
   if (chosen.kind == InputSource::Kind::None) {
-    log::Warning("input: settings key " + std::string(a.settingsKey) + " names no key or mouse button (\"" + *text +
+    log::Warning("input: settings key " + std::string(a.settingsKey) + " names no key, mouse or controller button (\"" + *text +
                  "\"); it stays on " + std::string(a.defaultInput));
     return fallback;
   }
@@ -101,6 +103,11 @@ std::span<const DesktopAction> DesktopActions() { return kActions; }
 InputSource InputSourceFromName(std::string_view name) {
   for (int i = 0; i < 3; ++i)
     if (SameNoCase(name, kMouseNames[i])) return InputSource::OfMouse(i);
+  if (name.size() > kPadPrefix.size() && SameNoCase(name.substr(0, kPadPrefix.size()), kPadPrefix)) {
+    const std::string button(name.substr(kPadPrefix.size()));
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(button.c_str());
+    return b == SDL_CONTROLLER_BUTTON_INVALID ? InputSource{} : InputSource::OfController(b);
+  }
   const Key k = KeyFromName(name);
   return k == Key::None ? InputSource{} : InputSource::OfKey(k);
 }
@@ -111,6 +118,9 @@ std::string InputSourceName(const InputSource& source) {
     case InputSource::Kind::Mouse:
       return source.code >= 0 && source.code < 3 ? std::string(kMouseNames[source.code]) : std::string();
     case InputSource::Kind::Controller:
+      if (const char* button = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(source.code)))
+        return std::string(kPadPrefix) + button;
+      break;
     case InputSource::Kind::None: break;
   }
   return {};

@@ -90,9 +90,10 @@ struct DesktopAction {
 /// Every rebindable desktop action with its settings key and default input.
 std::span<const DesktopAction> DesktopActions();
 
-/// The physical input named `name` ("W", "Space", "LeftShift", "Mouse1"); Kind::None when unknown.
+/// The physical input named `name` ("W", "Space", "LeftShift", "Mouse1", or a controller button by
+/// SDL's name after "Pad.": "Pad.a", "Pad.rightshoulder"); Kind::None when unknown.
 InputSource InputSourceFromName(std::string_view name);
-/// The name InputSourceFromName reads back ("" for controller buttons and None).
+/// The name InputSourceFromName reads back ("" for None).
 std::string InputSourceName(const InputSource& source);
 
 /// The stored text under a settings key, or nothing when the key holds none.

@@ -146,4 +146,23 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
   }
 }
 
+int InputSystem::AddControllerMappings(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return 0;
+  const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
+  if (added < 0) log::Warning("input: cannot read the controller layouts in " + file.string() + ": " + SDL_GetError());
+  else log::Info("input: " + std::to_string(added) + " controller layout(s) from " + file.string());
+  return added;
+}
+
+bool InputSystem::Rumble(float strength, float seconds) {
+  if (lastDevice_ != InputDevice::Controller || controllers_.empty()) return false;
+  const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+  const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0f, 5.0f) * 1000.0f);
+  bool taken = false;
+  for (const Controller& c : controllers_)
+    taken = SDL_GameControllerRumble(c.handle, level, level, ms) == 0 || taken;
+  return taken;
+}
+
 }  // namespace tf

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,6 +114,13 @@ class InputSystem final : public EngineSystem {
   void ClaimContact(int id);
   /// Number of game controllers open.
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// Adds the controller layouts of an SDL game-controller database file (SDL already knows the
+  /// common ones; a player's own file names the rest). Returns how many it added: 0 for a missing
+  /// file, -1 (logged) for one SDL cannot read. Needs SDL's controller subsystem.
+  static int AddControllerMappings(const std::filesystem::path& file);
+  /// Shakes the controllers with motors, at `strength` (0..1) for `seconds`, while the player plays
+  /// on a controller (keyboard players feel nothing). Returns whether a controller took it.
+  bool Rumble(float strength, float seconds);
   /// UTF-8 text typed since the previous frame (keyboard text and IME commits; Backspace and
   /// Return stay keys). At most kMaxTypedBytes a frame; more is dropped, whole characters only.
   std::string_view typedText() const;

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/input/key_code.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -48,6 +49,9 @@ constexpr int32_t kRewardedSlot = 3;
 constexpr std::string_view kHitSide = "Player";
 constexpr std::array<std::string_view, 4> kAimTags = {"Enemy", "Building", "Props", "Vehicle"};
 constexpr std::array<Key, 3> kSlotKeys = {Key::Alpha1, Key::Alpha2, Key::Alpha3};
+// A hit taken is felt on a controller: short and firm, below the motors' harshest.
+constexpr float kHitRumbleStrength = 0.55f;
+constexpr float kHitRumbleSeconds = 0.18f;
 
 // "AttackCount" where a missing key counts as none (the video reward adds to it).
 constexpr IntKey kAttackCountOrNone{keys::AttackCount.name, 0};
@@ -454,6 +458,7 @@ void AttackTriggerC::Flinch(Vec3 /*dir*/) {
   if (IsSet(hurt)) PlayClipNow(hurt, -1, false);
   if (QuestProgress* quest = QM.Get(); quest && quest->GameCamera())
     if (auto* shake = quest->GameCamera()->GetComponent<CameraShake>()) shake->PlayShake();
+  InputSystem::Of(world()).Rumble(kHitRumbleStrength, kHitRumbleSeconds);
   SetMotorControl(true);
 }
 

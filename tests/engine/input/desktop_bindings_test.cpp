@@ -117,6 +117,28 @@ TEST_F(DesktopBindings, EveryActionHasItsOwnSettingsKeyAndAValidDefault) {
   EXPECT_EQ(InputSourceFromName("Banana").kind, InputSource::Kind::None);
 }
 
+TEST_F(DesktopBindings, ControllerButtonsGoByTheirSdlNames) {
+  struct Case {
+    const char* name;
+    InputSource expected;
+  };
+  const Case cases[] = {
+      {"Pad.a", InputSource::OfController(SDL_CONTROLLER_BUTTON_A)},
+      {"pad.RightShoulder", InputSource::OfController(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)},
+      {"Pad.dpdown", InputSource::OfController(SDL_CONTROLLER_BUTTON_DPAD_DOWN)},
+      {"Pad.", {}},
+      {"Pad.banana", {}},
+      {"Pad", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(InputSourceFromName(c.name), c.expected);
+    if (c.expected.kind != InputSource::Kind::None) {
+      EXPECT_EQ(InputSourceFromName(InputSourceName(c.expected)), c.expected) << "the name reads back";
+    }
+  }
+}
+
 class Rebinding : public test::InputFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(store.Open(dir / "settings.db")); }
@@ -150,6 +172,15 @@ TEST_F(Rebinding, StoredKeyNamesMoveActionsWhenInputStarts) {
   input().ReleaseKey(Key::F);
   Step();
   EXPECT_FALSE(input().GetKey(Key::A));  // the left button held alone does not bite
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Rebinding, AnActionMovesToAControllerButton) {
+  store.SetString("Bind.Attack", "Pad.rightshoulder");
+  StartInput();
+  input().PressControllerButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  Step();
+  EXPECT_TRUE(input().GetKeyDown(Key::A));
   EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
 }
 
