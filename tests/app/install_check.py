@@ -142,6 +142,7 @@ def main(argv):
         print(f"{len(failures)} check(s) failed")
         return 1
     print("install, validators, installed run and package: all good")
+    shutil.rmtree(work, ignore_errors=True)  # three copies of the game: kept only when something failed
     return 0
 
 
