@@ -126,6 +126,68 @@ std::string InputSourceName(const InputSource& source) {
   return {};
 }
 
+std::string InputDisplayName(const InputSource& source) {
+  switch (source.kind) {
+    case InputSource::Kind::Key: {
+      // "LeftShift" reads "Left Shift": a space before each capital that follows a small letter.
+      const std::string_view name = KeyName(static_cast<Key>(source.code));
+      std::string out;
+      for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
+            std::islower(static_cast<unsigned char>(name[i - 1])))
+          out += ' ';
+        out += name[i];
+      }
+      return out;
+    }
+    case InputSource::Kind::Mouse: {
+      constexpr std::string_view kMouse[] = {"the left mouse button", "the right mouse button", "the middle mouse button"};
+      return source.code >= 0 && source.code < 3 ? std::string(kMouse[source.code]) : "a mouse button";
+    }
+    case InputSource::Kind::Controller: {
+      switch (source.code) {
+        case SDL_CONTROLLER_BUTTON_A: return "the A button";
+        case SDL_CONTROLLER_BUTTON_B: return "the B button";
+        case SDL_CONTROLLER_BUTTON_X: return "the X button";
+        case SDL_CONTROLLER_BUTTON_Y: return "the Y button";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+        case SDL_CONTROLLER_BUTTON_GUIDE: return "the guide button";
+        case SDL_CONTROLLER_BUTTON_START: return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "the left stick (pressed)";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "the right stick (pressed)";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "the left shoulder button";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "the right shoulder button";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "d-pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "d-pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "d-pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "d-pad right";
+        default: return "a controller button";
+      }
+    }
+    case InputSource::Kind::None: break;
+  }
+  return "no key";
+}
+
+std::string WithBindingNames(std::string_view text, const BindingLookup& lookup) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find('{', at);
+    const size_t close = open == std::string_view::npos ? open : text.find('}', open);
+    if (close == std::string_view::npos) break;
+    out.append(text.substr(at, open - at));
+    const std::string_view key = text.substr(open + 1, close - open - 1);
+    const auto action = std::find_if(std::begin(kActions), std::end(kActions),
+                                     [&](const DesktopAction& a) { return a.settingsKey == key; });
+    if (action == std::end(kActions)) out.append(text.substr(open, close - open + 1));
+    else out += InputDisplayName(ActionSource(*action, lookup));
+    at = close + 1;
+  }
+  out.append(text.substr(std::min(at, text.size())));
+  return out;
+}
+
 InputBindings InputBindings::Desktop() { return Desktop(BindingLookup{}); }
 
 InputBindings InputBindings::Desktop(const BindingLookup& lookup) {

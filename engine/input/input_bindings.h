@@ -99,6 +99,14 @@ std::string InputSourceName(const InputSource& source);
 /// The stored text under a settings key, or nothing when the key holds none.
 using BindingLookup = std::function<std::optional<std::string>(std::string_view settingsKey)>;
 
+/// How a sentence names an input: "W", "Left Shift", "the left mouse button", "the X button",
+/// "the right shoulder button"; "no key" for None.
+std::string InputDisplayName(const InputSource& source);
+/// `text` with each "{Bind.Action}" (an action's settings key in braces) replaced by the display
+/// name of the input that action is on under `lookup` (its default where the lookup names none), so
+/// that a prompt names the key the player chose. Anything else in braces stays as written.
+std::string WithBindingNames(std::string_view text, const BindingLookup& lookup);
+
 struct InputBindings {
   std::vector<KeyBinding> keys;
   std::vector<ButtonBinding> buttons;

@@ -7,8 +7,8 @@
 
 namespace tf {
 
-InputBindings DesktopBindingsFromSettings(const SettingsStore& settings) {
-  return InputBindings::Desktop([&settings](std::string_view key) -> std::optional<std::string> {
+BindingLookup SettingsBindingLookup(const SettingsStore& settings) {
+  return [&settings](std::string_view key) -> std::optional<std::string> {
     if (!settings.HasKey(key)) return std::nullopt;
     // A control character cannot be part of a key name, so it tells "not a text" apart.
     constexpr std::string_view kNotText = "\x01";
@@ -18,7 +18,11 @@ InputBindings DesktopBindingsFromSettings(const SettingsStore& settings) {
       return std::nullopt;
     }
     return text;
-  });
+  };
+}
+
+InputBindings DesktopBindingsFromSettings(const SettingsStore& settings) {
+  return InputBindings::Desktop(SettingsBindingLookup(settings));
 }
 
 }  // namespace tf

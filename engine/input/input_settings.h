@@ -8,6 +8,10 @@ namespace tf {
 
 class SettingsStore;
 
+/// Reads each action's settings key from `settings` (a number there is logged and ignored). The
+/// store must outlive the lookup.
+BindingLookup SettingsBindingLookup(const SettingsStore& settings);
+
 /// InputBindings::Desktop() with every action the store names another input for moved to it.
 InputBindings DesktopBindingsFromSettings(const SettingsStore& settings);
 

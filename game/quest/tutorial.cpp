@@ -3,7 +3,9 @@
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input_settings.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/quest/quest_manager.h"
@@ -20,7 +22,8 @@ void BtnsInfo::Describe(RecordBuilder<BtnsInfo>& b) {
       .Field("animatedHand", &BtnsInfo::animatedHand)
       .Field("infoTxt", &BtnsInfo::infoTxt)
       .Field("info", &BtnsInfo::info)
-      .Field("touchInfo", &BtnsInfo::touchInfo);
+      .Field("touchInfo", &BtnsInfo::touchInfo)
+      .Field("padInfo", &BtnsInfo::padInfo);
 }
 
 void Tutorial::Describe(ClassBuilder<Tutorial>& b) {
@@ -69,9 +72,9 @@ void Tutorial::TutInfo(int32_t a) {
 
 void Tutorial::Update() {
   const InputSystem* input = world().GetSystem<InputSystem>();
-  const bool touch = input && input->lastDevice() == InputDevice::Touch;
+  const InputDevice device = input ? input->lastDevice() : InputDevice::KeyboardMouse;
   if (x < 0 || static_cast<size_t>(x) >= ins.size()) return;
-  if (touch != touchText_) WriteStepText(static_cast<size_t>(x));
+  if (device != textDevice_) WriteStepText(static_cast<size_t>(x));
   // The hand points at an on-screen control, so it shows only while that control does: on a
   // desktop the touch controls stay hidden and the text names the key instead.
   const BtnsInfo& step = ins[static_cast<size_t>(x)];
@@ -81,12 +84,18 @@ void Tutorial::Update() {
 
 void Tutorial::WriteStepText(size_t a) {
   const InputSystem* input = world().GetSystem<InputSystem>();
-  touchText_ = input && input->lastDevice() == InputDevice::Touch;
+  textDevice_ = input ? input->lastDevice() : InputDevice::KeyboardMouse;
   const BtnsInfo& step = ins[a];
   Text* text = step.infoTxt ? step.infoTxt->GetComponent<Text>() : nullptr;
   if (!text) return;
-  const std::string& words = touchText_ && !step.touchInfo.empty() ? step.touchInfo : step.info;
-  if (!words.empty()) text->SetText(words);
+  if (textDevice_ == InputDevice::Touch && !step.touchInfo.empty()) {
+    text->SetText(step.touchInfo);
+  } else if (textDevice_ == InputDevice::Controller && !step.padInfo.empty()) {
+    text->SetText(step.padInfo);
+  } else if (!step.info.empty()) {
+    const SettingsStore* settings = world().Service<SettingsStore>();
+    text->SetText(WithBindingNames(step.info, settings ? SettingsBindingLookup(*settings) : BindingLookup{}));
+  }
 }
 
 void Tutorial::Next() {

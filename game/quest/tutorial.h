@@ -9,6 +9,7 @@
 #include "engine/core/reflect.h"
 
 #include "engine/core/component.h"
+#include "engine/input/input_system.h"
 
 namespace tf::game {
 
@@ -17,8 +18,10 @@ struct BtnsInfo {
   ObjectRef Obj;           // the control being introduced; once shown it stays shown
   ObjectRef animatedHand;  // a pointing hand
   ObjectRef infoTxt;       // the step's text object
-  std::string info;        // the text with the keyboard and mouse binding
+  std::string info;        // the text with the keyboard and mouse binding; "{Bind.Attack}" names
+                           // the input the player has that action on
   std::string touchInfo;   // the text with the touch control, while touch is in use (else `info`)
+  std::string padInfo;     // the text with the controller's buttons, while one is in use (else `info`)
   static void Describe(RecordBuilder<BtnsInfo>& b);
 };
 
@@ -45,7 +48,7 @@ class Tutorial : public Component {
   void Finish();
   /// Writes step `a`'s text for the device in use.
   void WriteStepText(size_t a);
-  bool touchText_ = false;
+  InputDevice textDevice_ = InputDevice::KeyboardMouse;  // the device the shown text is for
 };
 
 }  // namespace tf::game

@@ -110,32 +110,41 @@ def shop_canvas():
 # just above or beside the control, clear of the control itself), and its text for keys and mouse
 # and for touch.
 CONTROLS = HUD_CONTROLS_PATH.rstrip("/")
+# Each step: the control it brings in, where its hand points, and its words on a keyboard and mouse
+# ("{Bind.X}" names the input the player has action X on), on touch, and on a controller (empty:
+# the keyboard words).
 TUTORIAL_STEPS = [
-    ("Joystick", (0, 0), (120, 285), "Swim forward with W and back with S.",
-     "Push the stick up to swim forward, down to swim back."),
-    ("Joystick", (0, 0), (220, 285), "Look around with the mouse; the left and right arrows turn you too.",
-     "Push the stick left or right to turn and look around."),
-    ("AttackButton", (1, 0), (-115, 195), "Bite with the left mouse button. Bite again quickly for a combo.",
-     "Tap Bite to bite. Tap again quickly for a combo."),
-    ("RiseButton", (1, 0), (-65, 540), "Hold Space to rise towards the surface.", "Hold Up to rise towards the surface."),
-    ("DiveButton", (1, 0), (-150, 360), "Hold C to dive deeper.", "Hold Down to dive deeper."),
-    ("RunButton", (1, 0), (-175, 510), "Press Left Shift to sprint, and again to swim calmly.",
-     "Tap Run to sprint and Walk to swim calmly."),
-    ("SkillButton", (1, 0), (-275, 165), "The right mouse button casts your skill.", "Tap Skill to cast your skill."),
+    ("Joystick", (0, 0), (120, 285), "Swim forward with {Bind.SwimForward} and back with {Bind.SwimBackward}.",
+     "Push the stick up to swim forward, down to swim back.",
+     "Push the left stick up to swim forward, down to swim back."),
+    ("Joystick", (0, 0), (220, 285), "Look around with the mouse; {Bind.TurnLeft} and {Bind.TurnRight} turn you too.",
+     "Push the stick left or right to turn and look around.",
+     "Turn with the left stick and look around with the right stick."),
+    ("AttackButton", (1, 0), (-115, 195), "Bite with {Bind.Attack}. Bite again quickly for a combo.",
+     "Tap Bite to bite. Tap again quickly for a combo.", "Bite with the X button. Bite again quickly for a combo."),
+    ("RiseButton", (1, 0), (-65, 540), "Hold {Bind.Rise} to rise towards the surface.",
+     "Hold Up to rise towards the surface.", "Hold the right shoulder button to rise towards the surface."),
+    ("DiveButton", (1, 0), (-150, 360), "Hold {Bind.Dive} to dive deeper.", "Hold Down to dive deeper.",
+     "Hold the left shoulder button to dive deeper."),
+    ("RunButton", (1, 0), (-175, 510), "Press {Bind.RunMode} to sprint, and again to swim calmly.",
+     "Tap Run to sprint and Walk to swim calmly.", "Press the left stick in to sprint, and again to swim calmly."),
+    ("SkillButton", (1, 0), (-275, 165), "Cast your skill with {Bind.Skill}.", "Tap Skill to cast your skill.",
+     "Cast your skill with the B button."),
     ("EnergyBallButton", (1, 0), (-95, 328), "Click the energy ball for your special attack; it refills over time.",
-     "Tap the energy ball for your special attack; it refills over time."),
+     "Tap the energy ball for your special attack; it refills over time.", ""),
 ]
 
 
 def tutorial_panel():
     path = "HUD/TutorialPanel"
     texts, hands, steps = [], [], []
-    for i, (control, corner, pos, desktop, touch) in enumerate(TUTORIAL_STEPS):
+    for i, (control, corner, pos, desktop, touch, pad) in enumerate(TUTORIAL_STEPS):
         texts.append(hidden(label(f"Step{i + 1}", desktop, rect(pos=(0, 30), size=(700, 110)), size=26)))
         hands.append(obj(f"Hand{i + 1}", [rect(corner, pivot=(0.5, 0), pos=pos, size=(64, 64)), image("ui/icon/hand", "#ffffff")],
                          active=False))
         steps.append({"Obj": f"{CONTROLS}/{control}", "animatedHand": f"{path}/Hand{i + 1}",
-                      "infoTxt": f"{path}/InfoPanel/Step{i + 1}", "info": desktop, "touchInfo": touch})
+                      "infoTxt": f"{path}/InfoPanel/Step{i + 1}", "info": desktop, "touchInfo": touch,
+                      "padInfo": pad})
     info = panel("InfoPanel", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(760, 250)), texts + [
         button("NextButton", "Next", rect((0.5, 0), pivot=(1, 0), pos=(-10, 20), size=(200, 64)), path, "Next", color="#3aa86b"),
         button("SkipButton", "Skip", rect((0.5, 0), pivot=(0, 0), pos=(10, 20), size=(200, 64)), path, "SkipTutorial")])

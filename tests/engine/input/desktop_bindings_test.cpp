@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -136,6 +137,34 @@ TEST_F(DesktopBindings, ControllerButtonsGoByTheirSdlNames) {
     if (c.expected.kind != InputSource::Kind::None) {
       EXPECT_EQ(InputSourceFromName(InputSourceName(c.expected)), c.expected) << "the name reads back";
     }
+  }
+}
+
+TEST_F(DesktopBindings, PromptsNameTheInputEachActionIsOn) {
+  const std::map<std::string, std::string, std::less<>> stored = {
+      {"Bind.Attack", "F"}, {"Bind.Rise", "None"}, {"Bind.Dive", "Pad.leftshoulder"}, {"Bind.RunMode", "Banana"}};
+  const BindingLookup lookup = [&](std::string_view key) -> std::optional<std::string> {
+    auto it = stored.find(key);
+    return it == stored.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Swim with {Bind.SwimForward}.", "Swim with W."},                        // a default
+      {"Bite with {Bind.Attack}, cast with {Bind.Skill}.", "Bite with F, cast with the right mouse button."},
+      {"Rise with {Bind.Rise}.", "Rise with no key."},                          // unbound
+      {"Dive with {Bind.Dive}.", "Dive with the left shoulder button."},        // a controller button
+      {"Sprint with {Bind.RunMode}.", "Sprint with Left Shift."},               // a bad entry keeps the default
+      {"Turn with {Bind.TurnLeft}.", "Turn with Left Arrow."},
+      {"{Bind.Nope} and {x} stay", "{Bind.Nope} and {x} stay"},                 // not actions
+      {"an open { brace", "an open { brace"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WithBindingNames(c.text, lookup), c.expected);
   }
 }
 

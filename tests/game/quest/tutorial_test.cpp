@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include <SDL.h>
+
+#include "engine/input/input_bindings.h"
 #include "engine/input/input_system.h"
 #include "engine/pointer_routing/pointer_routing.h"
 #include "engine/ui/ui_rect.h"
@@ -43,6 +46,8 @@ class TutorialRun : public QuestFixture {
     ASSERT_EQ(world().activeSceneName(), name);
     quest = QuestManager::ins(world());
   }
+  /// A step's keyboard and mouse words with the default keys named.
+  std::string DesktopWords(size_t i) { return WithBindingNames(tutorial->ins[i].info, BindingLookup{}); }
   Tutorial* tutorial = nullptr;
 };
 
@@ -64,7 +69,8 @@ TEST_F(TutorialRun, EachControlComesInTurnWithItsHandAndTextUntilTheLastStepRelo
     EXPECT_FALSE(step.Obj->activeInHierarchy());
     EXPECT_TRUE(step.animatedHand && !step.animatedHand->activeSelf());
     EXPECT_TRUE(step.infoTxt && step.infoTxt->activeInHierarchy());
-    EXPECT_EQ(StepText(i), step.info) << "the keyboard and mouse words on the desktop";
+    EXPECT_EQ(StepText(i), DesktopWords(i)) << "the keyboard and mouse words on the desktop";
+    EXPECT_EQ(StepText(i).find('{'), std::string::npos) << "every binding is named";
     EXPECT_NE(step.info, step.touchInfo);
     // Controls of later steps are still hidden; earlier ones stay.
     for (size_t later = i + 1; later < 8; ++later) {
@@ -92,7 +98,7 @@ TEST_F(TutorialRun, EachControlComesInTurnWithItsHandAndTextUntilTheLastStepRelo
 TEST_F(TutorialRun, TheTextFollowsTheDeviceInUse) {
   Enter();
   InputSystem& input = *world().GetSystem<InputSystem>();
-  EXPECT_EQ(StepText(0), tutorial->ins[0].info);
+  EXPECT_EQ(StepText(0), DesktopWords(0));
   // A finger on the screen: the touch words. (Away from the buttons.)
   input.TouchDown(0, Vec2(640, 360));
   Step(1);
@@ -102,7 +108,7 @@ TEST_F(TutorialRun, TheTextFollowsTheDeviceInUse) {
   EXPECT_TRUE(tutorial->ins[0].Obj->activeInHierarchy()) << "a touch brings the touch controls";
   EXPECT_TRUE(tutorial->ins[0].animatedHand->activeInHierarchy()) << "and the hand pointing at the control";
   Click("HUD/TutorialPanel/InfoPanel/NextButton");  // a mouse click: back to keys and mouse
-  EXPECT_EQ(StepText(1), tutorial->ins[1].info);
+  EXPECT_EQ(StepText(1), DesktopWords(1));
   input.TouchDown(1, Vec2(640, 360));
   Step(1);
   input.TouchUp(1);
@@ -112,7 +118,24 @@ TEST_F(TutorialRun, TheTextFollowsTheDeviceInUse) {
   Step(1);
   input.ReleaseKey(Key::W);
   Step(1);
-  EXPECT_EQ(StepText(1), tutorial->ins[1].info);
+  EXPECT_EQ(StepText(1), DesktopWords(1));
+  // A controller button: the controller's words.
+  input.PressControllerButton(SDL_CONTROLLER_BUTTON_A);
+  Step(1);
+  input.ReleaseControllerButton(SDL_CONTROLLER_BUTTON_A);
+  Step(1);
+  EXPECT_EQ(StepText(1), tutorial->ins[1].padInfo);
+  EXPECT_NE(tutorial->ins[1].padInfo, "");
+}
+
+TEST_F(TutorialRun, TheWordsNameTheKeysThePlayerChose) {
+  settings.SetString("Bind.SwimForward", "I");
+  settings.SetString("Bind.Attack", "Mouse2");
+  Enter();
+  EXPECT_EQ(StepText(0), "Swim forward with I and back with S.");
+  Click("HUD/TutorialPanel/InfoPanel/NextButton");
+  Click("HUD/TutorialPanel/InfoPanel/NextButton");
+  EXPECT_EQ(StepText(2), "Bite with the middle mouse button. Bite again quickly for a combo.");
 }
 
 TEST_F(TutorialRun, SkippingMarksItDoneAndReentersAtTheChosenQuestsBriefingOrCutScene) {
