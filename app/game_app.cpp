@@ -54,8 +54,6 @@ constexpr float kDefaultFrameTime = 1.0f / 60.0f;
 // The longest frame the window loop hands the world, so a stall (a dragged window) is one slow
 // frame rather than a jump.
 constexpr float kLongestWindowFrame = 0.1f;
-// Settings key of the focus rule; on by default: the game stops and mutes when it loses focus.
-constexpr std::string_view kPauseOnFocusLossKey = "PauseOnFocusLoss";
 
 std::filesystem::path ContentRoot(const Options& o) {
   return o.contentDir.empty() ? DefaultContentRoot() : std::filesystem::path(o.contentDir);
@@ -146,6 +144,27 @@ int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot, co
   return bot.outcome() == Outcome::Success ? 0 : 1;
 }
 
+}  // namespace
+
+WindowOptions WindowOptionsFrom(SettingsStore& store, const Options& options) {
+  const game::Settings settings(&store);
+  WindowOptions w;
+  w.fullscreen = options.fullscreen || (!options.windowed && settings.Get(game::keys::Fullscreen) != 0);
+  w.vsync = settings.Get(game::keys::VSync) != 0;
+  const int32_t cap = settings.Get(game::keys::FrameCap);
+  if (cap == 0 || (cap >= kLowestFrameCap && cap <= kHighestFrameCap)) {
+    w.frameCap = cap;
+  } else {
+    log::Warning("settings: FrameCap " + std::to_string(cap) + " is not 0 or " + std::to_string(kLowestFrameCap) +
+                 " to " + std::to_string(kHighestFrameCap) + "; the window holds to " +
+                 std::to_string(game::keys::FrameCap.fallback) + " frames a second");
+    w.frameCap = game::keys::FrameCap.fallback;
+  }
+  return w;
+}
+
+namespace {
+
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
                 const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
@@ -166,7 +185,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
 
   // A run told how many frames to take (a capture, a test) is scripted: out of focus it goes on,
   // since nobody is there to bring the window back and its frames would run out paused.
-  const bool pauseOnFocusLoss = settings.GetInt(kPauseOnFocusLossKey, 1) != 0 && options.frames < 0;
+  const bool pauseOnFocusLoss = game::Settings(&settings).Get(game::keys::PauseOnFocusLoss) != 0 && options.frames < 0;
   bool screenshotSaved = false;
   uint64_t last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -177,7 +196,12 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     if (replay && replay->done()) break;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-      if (window.HandleEvent(event)) continue;
+      if (window.HandleEvent(event)) {
+        // A fullscreen key: the next start opens the window the same way (a run told how to
+        // open it on the command line leaves the setting alone).
+        if (!options.fullscreen && !options.windowed) game::Settings(&settings).Set(game::keys::Fullscreen, window.fullscreen() ? 1 : 0);
+        continue;
+      }
       if (!replay) input.HandleEvent(event);
     }
     if (window.quitRequested()) break;
@@ -315,7 +339,7 @@ int Run(const Options& commandLine) {
     // The player's own controller layouts, beside the settings, add to the ones SDL knows.
     InputSystem::AddControllerMappings(folders.config / kControllerMappingsFileName);
     std::string error;
-    window = Window::Create(WindowOptions{}, &error);
+    window = Window::Create(WindowOptionsFrom(services.settings, options), &error);
     if (!window) {
       std::fprintf(stderr, "tidefang: %s\n", error.c_str());
       SDL_Quit();

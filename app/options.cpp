@@ -117,6 +117,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
          },
          "Seed of the random source")
       ->type_name("N");
+  CLI::Option* fullscreen = cli.add_flag("--fullscreen", options.fullscreen,
+                                         "Fill the screen this run (the \"Fullscreen\" setting is left as it is)");
+  cli.add_flag("--windowed", options.windowed, "Open a window this run (the \"Fullscreen\" setting is left as it is)")
+      ->excludes(fullscreen);
   AddText(cli, "--data-dir", options.dataDir, "DIR",
           "Folder for saves (default: the XDG data home); settings and caches go there too unless "
           "--config-dir or --cache-dir says otherwise");

@@ -32,6 +32,8 @@ struct Options {
   std::string replay;      // feed this file's input instead of the devices
   std::string dumpUi;      // write the shown UI tree here when the run ends
   bool offline = false;    // the web client reports no network, as on a device without one
+  bool fullscreen = false; // this run fills the screen, whatever the setting says
+  bool windowed = false;   // this run opens a window, whatever the setting says
 };
 
 /// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a

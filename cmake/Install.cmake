@@ -19,7 +19,7 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Drawing the desktop icons")
 add_custom_target(tidefang_icons ALL DEPENDS ${icon_files})
 
-set(TIDEFANG_HOMEPAGE "https://tidefang.example.org" CACHE STRING
+set(TIDEFANG_HOMEPAGE "https://tidefang.example.com" CACHE STRING
     "Home page named in the AppStream metainfo; its screenshots are under <home page>/gallery/")
 # The gallery shots the metainfo shows (docs/gallery/, written by scripts/gallery); the first is the default.
 set(TIDEFANG_SCREENSHOTS "")
@@ -48,7 +48,7 @@ endforeach()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tidefang)
 set(CPACK_PACKAGE_VENDOR "The Tidefang developers")
-set(CPACK_PACKAGE_CONTACT "The Tidefang developers <developers@tidefang.example.org>")
+set(CPACK_PACKAGE_CONTACT "The Tidefang developers <developers@tidefang.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sea creature action game in jungle and city quests")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

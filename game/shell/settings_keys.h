@@ -91,6 +91,15 @@ inline constexpr TextKey FeedbackAddress{"FeedbackAddress", "feedback@tidefang.e
 /// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
 /// input), "on" or "off".
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};
+/// The window: 1 fills the screen (borderless, at the desktop's resolution), 0 a window. F11 and
+/// Alt+Enter switch it and are remembered here.
+inline constexpr IntKey Fullscreen{"Fullscreen", 0};
+/// 1 waits for the display's refresh; 0 shows frames as soon as they are drawn, held to "FrameCap".
+inline constexpr IntKey VSync{"VSync", 1};
+/// Frames per second the window holds to when vsync is off or refused: 0 for no cap, else 20 to 500.
+inline constexpr IntKey FrameCap{"FrameCap", 60};
+/// 1 stops the game and its sound while the window is not in focus.
+inline constexpr IntKey PauseOnFocusLoss{"PauseOnFocusLoss", 1};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.

@@ -274,3 +274,47 @@ TEST(CommandLine, FreeModePutsTheStoredChoiceBack) {
 
 }  // namespace
 }  // namespace tf::app::test
+
+namespace tf::app::test {
+namespace {
+
+// The window opens as the player left it; the command line decides for one run only.
+TEST(WindowSettings, TheStoredChoicesOpenTheWindowUnlessTheCommandLineSaysOtherwise) {
+  struct Case {
+    const char* name;
+    int fullscreen, vsync, frameCap;  // stored; -1: not stored
+    std::vector<std::string> args;
+    bool wantFullscreen, wantVsync;
+    int wantCap;
+  };
+  const Case cases[] = {
+      {"nothing stored", -1, -1, -1, {}, false, true, 60},
+      {"stored fullscreen, no vsync, a 144 cap", 1, 0, 144, {}, true, false, 144},
+      {"no cap", 0, 0, 0, {}, false, false, 0},
+      {"--windowed beats the setting", 1, 1, 60, {"--windowed"}, false, true, 60},
+      {"--fullscreen beats the setting", 0, 1, 60, {"--fullscreen"}, true, true, 60},
+      {"a cap below the range falls back", 0, 1, 5, {}, false, true, 60},
+      {"a cap above the range falls back", 0, 1, 100000, {}, false, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tf::test::TempDir dir;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(dir / "settings.db"));
+    if (c.fullscreen >= 0) store.SetInt("Fullscreen", c.fullscreen);
+    if (c.vsync >= 0) store.SetInt("VSync", c.vsync);
+    if (c.frameCap >= 0) store.SetInt("FrameCap", c.frameCap);
+    const Parsed parsed = Parse(c.args);
+    ASSERT_FALSE(parsed.code.has_value()) << parsed.err;
+    log::Capture logs;
+    const WindowOptions w = WindowOptionsFrom(store, parsed.options);
+    EXPECT_EQ(w.fullscreen, c.wantFullscreen);
+    EXPECT_EQ(w.vsync, c.wantVsync);
+    EXPECT_EQ(w.frameCap, c.wantCap);
+    EXPECT_EQ(logs.Contains("FrameCap", LogLevel::Warning), c.wantCap != c.frameCap && c.frameCap >= 0);
+  }
+  EXPECT_NE(Parse({"--fullscreen", "--windowed"}).code.value_or(0), 0) << "one or the other";
+}
+
+}  // namespace
+}  // namespace tf::app::test
