@@ -1,4 +1,4 @@
-// 200 creatures in the jungle sea's water, over its shaped terrain and walled by reefs, headless: predators notice a player that swims a circle
+// 50 to 1,600 creatures in the jungle sea's water, over its shaped terrain and walled by reefs, headless: predators notice a player that swims a circle
 // through them, chase and bite it with the real bite template; passive creatures flee; the rest
 // patrol and bump into the walls. One frame (AI, patrol, controllers, physics, hit objects) per
 // iteration.
@@ -128,8 +128,12 @@ void BM_CreatureAiFrame(benchmark::State& state) {
   state.counters["biting"] = biting;
   state.counters["fleeing"] = fleeing;
   state.counters["objects"] = static_cast<double>(world.ObjectCount());
+  // The figure to compare across counts: a frame's cost per creature (linear scaling keeps it flat).
+  state.counters["us/creature"] = benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-6,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CreatureAiFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+// The same walled area for every count: 1,600 creatures are eight times as dense as 200.
+BENCHMARK(BM_CreatureAiFrame)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tf::game

@@ -112,6 +112,8 @@ class GameObject {
   bool persistent_ = false;
   bool prototype_ = false;
   bool registered_ = false;  // in the world's lookups
+  uint32_t tagSlot_ = 0;     // place in the world's list of its tag
+  uint32_t nameSlot_ = 0;    // place in the world's list of its name
 };
 
 // Component lookups relative to the component's object.

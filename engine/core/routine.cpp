@@ -37,49 +37,10 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   return handle_;
 }
 
-namespace {
-RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
-}  // namespace
-
-void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
-  RoutineState& s = StateOf(h);
-  const Time& t = s.scheduler->GetWorld().time();
-  s.wait = WaitKind::ScaledSeconds;
-  s.deadline = t.time() + seconds;
-  s.suspendFrame = t.frameCount();
-  s.resumeAt = h;
-}
-
-void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
-  RoutineState& s = StateOf(h);
-  const Time& t = s.scheduler->GetWorld().time();
-  s.wait = WaitKind::RealSeconds;
-  s.deadline = t.unscaledTime() + seconds;
-  s.suspendFrame = t.frameCount();
-  s.resumeAt = h;
-}
-
-void NextFrame::await_suspend(Routine::Handle h) const noexcept {
-  RoutineState& s = StateOf(h);
-  s.wait = WaitKind::NextFrame;
-  s.suspendFrame = s.scheduler->GetWorld().time().frameCount();
-  s.resumeAt = h;
-}
-
-void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
-  RoutineState& s = StateOf(h);
-  s.wait = WaitKind::EndOfFrame;
-  s.suspendFrame = s.scheduler->GetWorld().time().frameCount();
-  s.resumeAt = h;
-}
-
 void WaitUntil::await_suspend(Routine::Handle h) noexcept {
-  RoutineState& s = StateOf(h);
-  s.wait = WaitKind::Until;
-  s.until = std::move(*condition_);
-  Release();
-  s.suspendFrame = s.scheduler->GetWorld().time().frameCount();
-  s.resumeAt = h;
+  RoutineState& s = *h.promise().state;
+  s.until.reset(std::exchange(condition_, nullptr));
+  s.Suspend(WaitKind::Until, h);
 }
 
 // --- Scheduler -------------------------------------------------------------------------------
@@ -88,22 +49,13 @@ RoutineScheduler::RoutineScheduler(World& world) : world_(world) {}
 
 RoutineScheduler::~RoutineScheduler() {
   for (RoutineState* s : waiting_)
-    if (!s->dead && s->top) s->top.destroy();
+    if (s && s->top) s->top.destroy();  // the record goes with its frame
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return 0;
-  RoutineState* s;
-  if (!free_.empty()) {
-    s = free_.back();
-    free_.pop_back();
-    *s = RoutineState{};
-  } else {
-    pool_.push_back(std::make_unique<RoutineState>());
-    s = pool_.back().get();
-  }
-  s->scheduler = this;
+  RoutineState* s = &h.promise().record;
   s->top = h;
   s->resumeAt = h;
   s->owner = &owner;
@@ -113,6 +65,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   s->nextOfOwner = owner.firstRoutine_;
   if (owner.firstRoutine_) owner.firstRoutine_->prevOfOwner = s;
   owner.firstRoutine_ = s;
+  s->slot = static_cast<uint32_t>(waiting_.size());
   waiting_.push_back(s);
   const RoutineId id = s->id;
   Resume(*s);  // the first step runs inside the caller
@@ -120,12 +73,24 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
+  if (s.wait == WaitKind::Until) s.until.reset();
   s.wait = WaitKind::None;
-  s.until = nullptr;
   s.running = true;
   s.resumeAt.resume();
   s.running = false;
-  if (s.finished || s.dead) Kill(s);
+  if (s.finished || s.dead) {
+    Kill(s);
+    return;
+  }
+  // The step ended at a wait (see RoutineState::Suspend): stamp it with the clock of now.
+  const Time& t = world_.time();
+  s.suspendFrame = t.frameCount();
+  switch (s.wait) {
+    case WaitKind::ScaledSeconds: s.deadline += t.time(); break;
+    case WaitKind::RealSeconds: s.deadline += t.unscaledTime(); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back(&s); break;
+    default: break;
+  }
 }
 
 void RoutineScheduler::Unlink(RoutineState& s) {
@@ -142,17 +107,20 @@ void RoutineScheduler::Kill(RoutineState& s) {
   s.dead = true;
   Unlink(s);
   if (s.running) return;  // the frame is destroyed once its current step returns
-  if (s.top) {
-    std::coroutine_handle<> top = std::exchange(s.top, {});
-    top.destroy();  // destroys awaited child routines too, through the parent's frame
-  }
-  s.until = nullptr;
+  TF_ASSERT(s.slot < waiting_.size() && waiting_[s.slot] == &s, "routine " + std::to_string(s.id) + " is missing from the scheduler's list");
+  waiting_[s.slot] = nullptr;
   needsCompaction_ = true;
+  if (s.wait == WaitKind::EndOfFrame) {
+    std::erase(endOfFrame_, &s);
+    std::replace(endOfFrameNow_.begin(), endOfFrameNow_.end(), &s, static_cast<RoutineState*>(nullptr));
+  }
+  // Last: the record lives in the frame, which destroys awaited child routines with it.
+  std::exchange(s.top, {}).destroy();
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
   for (RoutineState* s : waiting_)
-    if (s->id == id && !s->dead) {
+    if (s && s->id == id && !s->dead) {
       Kill(*s);
       return;
     }
@@ -171,7 +139,7 @@ bool RoutineScheduler::Due(const RoutineState& s) const {
     case WaitKind::ScaledSeconds: return t.time() + kEpsilon >= s.deadline;
     case WaitKind::RealSeconds: return t.unscaledTime() + kEpsilon >= s.deadline;
     case WaitKind::NextFrame: return true;
-    case WaitKind::Until: return s.until && s.until();
+    case WaitKind::Until: return s.until && (*s.until)();
     case WaitKind::EndOfFrame:
     case WaitKind::None: return false;
   }
@@ -181,17 +149,27 @@ bool RoutineScheduler::Due(const RoutineState& s) const {
 void RoutineScheduler::ResumeFramePhase() {
   Compact();
   const size_t n = waiting_.size();  // routines started during this pass wait for the next frame
+  const int64_t frame = world_.time().frameCount();
   for (size_t i = 0; i < n; ++i) {
-    RoutineState& s = *waiting_[i];
-    if (!s.dead && !s.running && s.wait != WaitKind::EndOfFrame && Due(s)) Resume(s);
+    RoutineState* s = waiting_[i];
+    if (!s || s->dead || s->running || s->suspendFrame >= frame) continue;
+    // The next-frame wait, the commonest, is decided here without a call.
+    if (s->wait == WaitKind::NextFrame || (s->wait != WaitKind::EndOfFrame && Due(*s))) Resume(*s);
   }
 }
 
 void RoutineScheduler::ResumeEndOfFramePhase() {
-  const size_t n = waiting_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineState& s = *waiting_[i];
-    if (!s.dead && !s.running && s.wait == WaitKind::EndOfFrame) Resume(s);
+  if (!endOfFrame_.empty()) {
+    // Only the routines that wait for it, in start order (ids grow with starts); those that wait
+    // again from here are queued afresh for the next frame.
+    endOfFrameNow_.swap(endOfFrame_);
+    std::sort(endOfFrameNow_.begin(), endOfFrameNow_.end(),
+              [](const RoutineState* a, const RoutineState* b) { return a->id < b->id; });
+    for (size_t i = 0; i < endOfFrameNow_.size(); ++i) {
+      RoutineState* s = endOfFrameNow_[i];  // null once stopped by an earlier one's step
+      if (s && !s->dead && !s->running && s->wait == WaitKind::EndOfFrame) Resume(*s);
+    }
+    endOfFrameNow_.clear();
   }
   Compact();
 }
@@ -199,15 +177,19 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
 void RoutineScheduler::Compact() {
   if (!needsCompaction_) return;
   needsCompaction_ = false;
-  auto keep = std::stable_partition(waiting_.begin(), waiting_.end(),
-                                    [](const RoutineState* s) { return !s->dead || s->running; });
-  for (auto it = keep; it != waiting_.end(); ++it) free_.push_back(*it);
-  waiting_.erase(keep, waiting_.end());
+  // In place and in order; survivors learn their new place.
+  uint32_t kept = 0;
+  for (RoutineState* s : waiting_) {
+    if (!s) continue;
+    s->slot = kept;
+    waiting_[kept++] = s;
+  }
+  waiting_.resize(kept);
 }
 
 size_t RoutineScheduler::RunningCount() const {
   size_t n = 0;
-  for (const RoutineState* s : waiting_) n += s->dead ? 0 : 1;
+  for (const RoutineState* s : waiting_) n += s && !s->dead ? 1 : 0;
   return n;
 }
 

@@ -7,17 +7,50 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/routine_frames.h"
 
 namespace tf {
 
 class Component;
 class RoutineScheduler;
-struct RoutineState;
 
 /// Identifies a started routine so it can be stopped; 0 is none.
 using RoutineId = uint32_t;
+
+/// What a suspended routine waits for.
+enum class WaitKind : uint8_t { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, Until };
+
+/// The scheduler's record of one started routine (its outermost frame and what it waits for). It
+/// lives in the promise of that frame, so a resume and its wait touch one block of memory.
+struct RoutineState {
+  // What the resume pass reads first, together.
+  WaitKind wait = WaitKind::None;
+  bool running = false;
+  bool finished = false;
+  bool dead = false;  // stopped or finished; its frame (and this record) goes once its step is over
+  RoutineId id = 0;
+  uint32_t slot = 0;  // place in the scheduler's list
+  int64_t suspendFrame = 0;
+  double deadline = 0;
+  std::coroutine_handle<> resumeAt;  // innermost suspended frame
+  std::coroutine_handle<> top;       // outermost frame, owned
+  Component* owner = nullptr;
+  RoutineState* prevOfOwner = nullptr;  // intrusive list of the owner's routines
+  RoutineState* nextOfOwner = nullptr;
+  std::unique_ptr<std::function<bool()>> until;  // the condition of a WaitUntil, owned
+
+  // Every suspension happens inside the scheduler's resume of this routine, which stamps the
+  // frame and turns a seconds wait's `deadline` (relative until then) into a clock reading once
+  // the step returns; so a wait touches only this record.
+  void Suspend(WaitKind kind, std::coroutine_handle<> at) {
+    wait = kind;
+    resumeAt = at;
+  }
+};
 
 class [[nodiscard]] Routine {
  public:
@@ -33,11 +66,15 @@ class [[nodiscard]] Routine {
   struct promise_type {
     RoutineState* state = nullptr;           // shared by a routine and the routines it awaits
     std::coroutine_handle<> continuation;    // the awaiting routine, if any
+    RoutineState record;                     // used when this is the outermost frame
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Frames come from recycled blocks: a start costs no heap allocation in steady state.
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
   };
 
   Routine() = default;
@@ -65,14 +102,15 @@ class [[nodiscard]] Routine {
   Handle handle_;
 };
 
-/// What a suspended routine waits for.
-enum class WaitKind : uint8_t { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, Until };
-
 /// Waits scaled seconds (game time); frozen while the time scale is 0.
 struct WaitForSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  void await_suspend(Routine::Handle h) const noexcept {
+    RoutineState& s = *h.promise().state;
+    s.deadline = seconds;
+    s.Suspend(WaitKind::ScaledSeconds, h);
+  }
   void await_resume() const noexcept {}
 };
 
@@ -80,21 +118,25 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  void await_suspend(Routine::Handle h) const noexcept {
+    RoutineState& s = *h.promise().state;
+    s.deadline = seconds;
+    s.Suspend(WaitKind::RealSeconds, h);
+  }
   void await_resume() const noexcept {}
 };
 
 /// Resumes in the routine phase of the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().state->Suspend(WaitKind::NextFrame, h); }
   void await_resume() const noexcept {}
 };
 
 /// Resumes at the end of the current frame, after rendering.
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept;
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().state->Suspend(WaitKind::EndOfFrame, h); }
   void await_resume() const noexcept {}
 };
 
@@ -121,8 +163,8 @@ class WaitUntil {
 
  private:
   // g++ 12 can destroy the temporary awaitable of a co_await twice, so this type has nothing for
-  // its destructor to release: the condition lives on the heap and is handed to the routine
-  // (await_suspend) or dropped (await_ready) exactly once.
+  // its destructor to release: the condition lives on the heap and is handed to the routine's
+  // record (await_suspend) or dropped (await_ready) exactly once.
   void Release() {
     delete condition_;
     condition_ = nullptr;

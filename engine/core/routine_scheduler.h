@@ -1,8 +1,6 @@
 #pragma once
 // Owns the frames of running routines and resumes them at their phase of the frame.
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/core/routine.h"
@@ -10,23 +8,6 @@
 namespace tf {
 
 class World;
-
-struct RoutineState {
-  RoutineScheduler* scheduler = nullptr;
-  std::coroutine_handle<> top;       // outermost frame, owned
-  std::coroutine_handle<> resumeAt;  // innermost suspended frame
-  Component* owner = nullptr;
-  RoutineState* prevOfOwner = nullptr;  // intrusive list of the owner's routines
-  RoutineState* nextOfOwner = nullptr;
-  std::function<bool()> until;
-  double deadline = 0;
-  int64_t suspendFrame = 0;
-  RoutineId id = 0;
-  WaitKind wait = WaitKind::None;
-  bool running = false;
-  bool finished = false;
-  bool dead = false;  // stopped or finished; slot returns to the pool at the next compaction
-};
 
 class RoutineScheduler {
  public:
@@ -59,9 +40,9 @@ class RoutineScheduler {
   bool Due(const RoutineState& s) const;
 
   World& world_;
-  std::vector<RoutineState*> waiting_;  // every live routine, in start order
-  std::vector<std::unique_ptr<RoutineState>> pool_;
-  std::vector<RoutineState*> free_;
+  std::vector<RoutineState*> waiting_;        // every live routine in start order; null where one ended
+  std::vector<RoutineState*> endOfFrame_;     // routines waiting for the end of the frame
+  std::vector<RoutineState*> endOfFrameNow_;  // the ones this frame's phase resumes (null once stopped)
   RoutineId nextId_ = 1;
   bool needsCompaction_ = false;
   bool resuming_ = false;

@@ -183,16 +183,49 @@ GameObject* World::Instantiate(std::string_view templateName, const Vec3& positi
 
 // --- Lookups ---------------------------------------------------------------------------------
 
+void World::AddToList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot) {
+  o.*slot = static_cast<uint32_t>(list.items.size());
+  list.items.push_back(&o);
+}
+
+void World::RemoveFromList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot) {
+  const size_t at = o.*slot;
+  TF_ASSERT(at < list.items.size() && list.items[at] == &o, "object '" + o.name_ + "' is missing from its lookup list");
+  if (at >= list.items.size() || list.items[at] != &o) return;
+  if (at + 1 == list.items.size()) {
+    list.items.pop_back();  // the newest one (a copy retagged right after it was made)
+  } else {
+    list.items[at] = nullptr;
+    ++list.holes;
+  }
+  while (!list.items.empty() && !list.items.back()) {
+    list.items.pop_back();
+    --list.holes;
+  }
+  if (list.holes * 2 > list.items.size()) SqueezeList(list, slot);
+}
+
+void World::SqueezeList(ObjectList& list, uint32_t GameObject::*slot) {
+  size_t kept = 0;
+  for (GameObject* g : list.items) {
+    if (!g) continue;
+    g->*slot = static_cast<uint32_t>(kept);
+    list.items[kept++] = g;
+  }
+  list.items.resize(kept);
+  list.holes = 0;
+}
+
 void World::IndexTag(GameObject& o, bool add) {
   auto& list = byTag_[o.tag_];
-  if (add) list.push_back(&o);
-  else std::erase(list, &o);
+  if (add) AddToList(list, o, &GameObject::tagSlot_);
+  else RemoveFromList(list, o, &GameObject::tagSlot_);
 }
 
 void World::IndexName(GameObject& o, bool add) {
   auto& list = byName_[o.name_];
-  if (add) list.push_back(&o);
-  else std::erase(list, &o);
+  if (add) AddToList(list, o, &GameObject::nameSlot_);
+  else RemoveFromList(list, o, &GameObject::nameSlot_);
 }
 
 void World::RegisterComponent(Component& c) {
@@ -218,8 +251,10 @@ void World::UnregisterComponent(Component& c) {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-  for (GameObject* o : AllWithTag(tag))
-    if (o->activeInHierarchy_ && !o->destroyed_) return o;
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return nullptr;
+  for (GameObject* o : it->second.items)
+    if (o && o->activeInHierarchy_ && !o->destroyed_) return o;
   return nullptr;
 }
 
@@ -232,7 +267,9 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 const std::vector<GameObject*>& World::AllWithTag(std::string_view tag) const {
   auto it = byTag_.find(std::string(tag));
-  return it == byTag_.end() ? kNoObjects : it->second;
+  if (it == byTag_.end()) return kNoObjects;
+  if (it->second.holes) SqueezeList(it->second, &GameObject::tagSlot_);  // handed out without holes
+  return it->second.items;
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
@@ -241,8 +278,8 @@ GameObject* World::Find(std::string_view nameOrPath) const {
   if (slash == std::string_view::npos) {
     auto it = byName_.find(std::string(nameOrPath));
     if (it == byName_.end()) return nullptr;
-    for (GameObject* o : it->second)
-      if (o->activeInHierarchy_ && !o->destroyed_) return o;
+    for (GameObject* o : it->second.items)
+      if (o && o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
   }
   const std::string_view rootName = nameOrPath.substr(0, slash);
@@ -467,22 +504,18 @@ void World::TearDown(GameObject& root) {
   if (parent) std::erase(parent->transform_.children_, &root);
   else std::erase(root.prototype_ ? prototypes_ : roots_, &root);
   root.transform_.parent_ = nullptr;
-  // Each tag and name list the tree touches is compacted once: removing objects one by one
-  // would cost the square of the tree's size (every object shares the default tag).
-  std::vector<std::vector<GameObject*>*> lists;
+  // Each object leaves its tag and name lists in constant time (a hole in each), so a large tree
+  // costs its size, not its size times the lists' lengths.
   for (GameObject* o : order) {
     if (o->registered_) {
-      lists.push_back(&byTag_[o->tag_]);
-      lists.push_back(&byName_[o->name_]);
+      IndexTag(*o, false);
+      IndexName(*o, false);
       o->registered_ = false;
       --objectCount_;
     }
     o->activeInHierarchy_ = false;
     o->token_->target = nullptr;
   }
-  std::sort(lists.begin(), lists.end());
-  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-  for (std::vector<GameObject*>* list : lists) std::erase_if(*list, [](const GameObject* g) { return !g->registered_; });
   objectGraveyard_.push_back(&root);
 }
 

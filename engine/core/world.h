@@ -199,6 +199,13 @@ class World {
     ObjectRef object;
     double at;
   };
+  // Objects of one tag or name in creation order. A removal leaves a hole (null), so it costs the
+  // same however long the list; holes are squeezed out, in order, once they are half the list or
+  // when the whole list is handed out.
+  struct ObjectList {
+    std::vector<GameObject*> items;
+    size_t holes = 0;
+  };
   struct PerFrameList {
     std::vector<Component*> items;
     bool dirty = false;
@@ -212,6 +219,9 @@ class World {
   void UnregisterComponent(Component& c);
   void IndexTag(GameObject& o, bool add);
   void IndexName(GameObject& o, bool add);
+  static void AddToList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot);
+  static void RemoveFromList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot);
+  static void SqueezeList(ObjectList& list, uint32_t GameObject::*slot);
 
   // Lifecycle steps.
   void WakeComponent(Component& c);
@@ -246,8 +256,8 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> prototypes_;
   size_t objectCount_ = 0;
-  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+  mutable std::unordered_map<std::string, ObjectList> byTag_;
+  mutable std::unordered_map<std::string, ObjectList> byName_;
   std::vector<std::vector<Component*>> byType_;  // indexed by TypeIndexOf
 
   PerFrameList updateList_, fixedList_, lateList_, guiList_;

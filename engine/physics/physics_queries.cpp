@@ -235,6 +235,29 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t laye
   }
 }
 
+void PhysicsWorld::OverlapSphereAmong(const Vec3& center, float radius, uint32_t layerMask,
+                                      const std::vector<GameObject*>& objects, std::vector<Collider*>& out,
+                                      QueryTriggers triggers) {
+  out.clear();
+  Flush();
+  if (!Finite(center) || !std::isfinite(radius)) {
+    log::Warning("physics: sphere query with a non-finite centre or radius ignored");
+    return;
+  }
+  if (radius < 0) return;
+  const TypeInfo& colliderType = Collider::StaticType();
+  for (const GameObject* o : objects) {
+    for (Component* component : o->components()) {
+      if (!component->Type().IsA(colliderType)) continue;
+      auto* c = static_cast<Collider*>(component);
+      // The same colliders and the same exact test as the grid and the movers tree.
+      if (c->physics_ != this || !c->inWorld_ || !c->btObject_) continue;
+      const btBroadphaseProxy* proxy = c->btObject_->getBroadphaseHandle();
+      if (proxy && Accept(proxy, layerMask, triggers) && c->OverlapsSphere(center, radius)) out.push_back(c);
+    }
+  }
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggers triggers) {
   std::vector<Collider*> out;

@@ -74,6 +74,11 @@ class PhysicsWorld : public EngineSystem {
                      QueryTriggers triggers = QueryTriggers::Collide);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = layers::kAll,
                                        QueryTriggers triggers = QueryTriggers::Collide);
+  /// The colliders OverlapSphere would find among those on `objects` themselves (not their
+  /// children), in the order of `objects`. For searches whose answer can only be a few known
+  /// objects (the tagged players and allies): the cost is theirs, not the crowd's around them.
+  void OverlapSphereAmong(const Vec3& center, float radius, uint32_t layerMask, const std::vector<GameObject*>& objects,
+                          std::vector<Collider*>& out, QueryTriggers triggers = QueryTriggers::Collide);
 
   // --- Collision rules -----------------------------------------------------------------------
 

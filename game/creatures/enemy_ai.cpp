@@ -202,8 +202,17 @@ void EnemyAiBase::FindClosestEnemy() {
   if (Wounded()) radius += lostSight + kWoundedSearchExtra;
   const Vec3 own = transform().position();
   nearby_.clear();
-  if (PhysicsWorld* physics = PhysicsWorld::Find(world()))
-    physics->OverlapSphere(own, radius, layers::kAll, nearby_, QueryTriggers::Collide);
+  // Only players and allies can be targets, and they are few: the search tests their colliders
+  // (every layer, triggers too) instead of everything in the sphere, so its cost does not grow
+  // with the crowd of creatures around.
+  if (PhysicsWorld* physics = PhysicsWorld::Find(world())) {
+    targetCandidates_.clear();
+    const auto& players = world().AllWithTag("Player");
+    const auto& allies = world().AllWithTag("Ally");
+    targetCandidates_.insert(targetCandidates_.end(), players.begin(), players.end());
+    targetCandidates_.insert(targetCandidates_.end(), allies.begin(), allies.end());
+    physics->OverlapSphereAmong(own, radius, layers::kAll, targetCandidates_, nearby_, QueryTriggers::Collide);
+  }
   GameObject* best = nullptr;
   float bestSq = 0;
   for (Collider* c : nearby_) {

@@ -122,6 +122,7 @@ class EnemyAiBase : public Component {
   Ref<CharacterController> controller_;
   Ref<AudioSource> audio_;
   std::vector<Collider*> nearby_;  // reused by FindClosestEnemy
+  std::vector<GameObject*> targetCandidates_;  // the tagged players and allies, reused
   bool warnedNoStatus_ = false;
   bool warnedNoPatrol_ = false;
   bool warnedNoController_ = false;

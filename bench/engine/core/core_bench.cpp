@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <coroutine>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -159,6 +160,51 @@ static void BM_ResumeAfterFrameWait(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResumeAfterFrameWait);
+
+// The peer for the two routine figures: a bare C++20 coroutine, made and resumed by hand, with the
+// heap's own allocation for its frame. Same shape as WaitFrames: a loop over a suspend.
+struct BareCoroutine {
+  struct promise_type {
+    BareCoroutine get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+static BareCoroutine BareWaitFrames(int n) {
+  for (int i = 0; i < n; ++i) co_await std::suspend_always{};
+}
+
+static void BM_BareCoroutineStart(benchmark::State& state) {
+  std::vector<std::coroutine_handle<>> live;
+  live.reserve(1000);
+  for (auto _ : state) {
+    live.push_back(BareWaitFrames(1).handle);  // made, run to its first suspend, kept
+    if (live.size() == 1000) {
+      state.PauseTiming();
+      for (std::coroutine_handle<> h : live) h.destroy();
+      live.clear();
+      state.ResumeTiming();
+    }
+  }
+  for (std::coroutine_handle<> h : live) h.destroy();
+}
+BENCHMARK(BM_BareCoroutineStart);
+
+static void BM_BareCoroutineResume(benchmark::State& state) {
+  const int n = 10000;
+  std::vector<std::coroutine_handle<>> live;
+  for (int i = 0; i < n; ++i) live.push_back(BareWaitFrames(1 << 30).handle);
+  for (auto _ : state)
+    for (std::coroutine_handle<> h : live) h.resume();
+  state.counters["ns/resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (std::coroutine_handle<> h : live) h.destroy();
+}
+BENCHMARK(BM_BareCoroutineResume);
 
 static void BM_InstantiateTemplate(benchmark::State& state) {
   World world;

@@ -129,6 +129,63 @@ TEST_F(ObjectModel, ReparentingUnderAnInactiveParentDeactivates) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"p.OnDisable", "p.OnEnable"}));
 }
 
+TEST(ObjectLookups, RemovalsInAnyOrderKeepTagAndNameLookupsInCreationOrder) {
+  // Objects o0..o7 share the tag "T" and the name "same". Each case removes, retags, renames or
+  // adds objects in its order (a list long enough that removals leave holes and squeeze them out),
+  // then the lookups must answer as a plain list in creation order would.
+  struct Case {
+    const char* what;
+    std::vector<std::string> ops;  // "-3" destroy o3 now, "u3" retag o3, "t3" tag it "T" again,
+                                   // "n3" rename o3, "+" a new object o8, o9...
+    std::vector<std::string> tagged;  // FindGameObjectsWithTag("T"), in order
+    const char* firstNamed;           // Find("same")
+  };
+  const std::vector<Case> cases = {
+      {"nothing removed", {}, {"o0", "o1", "o2", "o3", "o4", "o5", "o6", "o7"}, "o0"},
+      {"the first, then the next", {"-0", "-1"}, {"o2", "o3", "o4", "o5", "o6", "o7"}, "o2"},
+      {"the last ones", {"-7", "-6"}, {"o0", "o1", "o2", "o3", "o4", "o5"}, "o0"},
+      {"every other one", {"-1", "-3", "-5", "-7"}, {"o0", "o2", "o4", "o6"}, "o0"},
+      {"most, from the middle out", {"-3", "-4", "-2", "-5", "-1", "-6"}, {"o0", "o7"}, "o0"},
+      {"all, then a new one", {"-0", "-1", "-2", "-3", "-4", "-5", "-6", "-7", "+"}, {"o8"}, "o8"},
+      {"retagged away and back goes last", {"u0", "u5", "t0"}, {"o1", "o2", "o3", "o4", "o6", "o7", "o0"}, "o0"},
+      {"renamed away: the name finds the next", {"n0", "n1", "-2"}, {"o0", "o1", "o3", "o4", "o5", "o6", "o7"}, "o3"},
+      {"holes then additions keep order", {"-2", "-4", "+", "-6", "+"}, {"o0", "o1", "o3", "o5", "o7", "o8", "o9"}, "o0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    std::vector<GameObject*> made;
+    auto add = [&] {
+      GameObject* o = world.CreateObject("same");
+      o->SetTag("T");
+      o->AddComponent<Probe>()->label = "o" + std::to_string(made.size());
+      made.push_back(o);
+    };
+    for (int i = 0; i < 8; ++i) add();
+    for (const std::string& op : c.ops) {
+      if (op == "+") {
+        add();
+        continue;
+      }
+      GameObject* o = made[static_cast<size_t>(std::stoi(op.substr(1)))];
+      if (op[0] == '-') world.DestroyImmediate(o);
+      if (op[0] == 'u') o->SetTag("Untagged");
+      if (op[0] == 't') o->SetTag("T");
+      if (op[0] == 'n') o->SetName("other");
+    }
+    auto label = [](const GameObject* o) { return o ? o->GetComponent<Probe>()->label : std::string("none"); };
+    std::vector<std::string> tagged;
+    for (GameObject* o : world.FindGameObjectsWithTag("T")) tagged.push_back(label(o));
+    EXPECT_EQ(tagged, c.tagged);
+    EXPECT_EQ(label(world.FindWithTag("T")), c.tagged.front());
+    EXPECT_EQ(label(world.Find("same")), c.firstNamed);
+    world.Step(1.0f / 60);  // the end of the frame frees what was removed; the lookups still hold
+    tagged.clear();
+    for (GameObject* o : world.FindGameObjectsWithTag("T")) tagged.push_back(label(o));
+    EXPECT_EQ(tagged, c.tagged);
+  }
+}
+
 TEST(AngleConventions, EulerTable) {
   struct Case {
     Vec3 euler;

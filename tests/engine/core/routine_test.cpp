@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/core/random.h"
+#include "engine/core/routine_frames.h"
 #include "tests/engine/core/probe.h"
 #include "tests/support/world_fixture.h"
 
@@ -194,6 +196,75 @@ TEST_F(Routines, ARoutineMayDeactivateItsOwnObject) {
   }(*this));
   Step(3);
   EXPECT_EQ(Journal(), std::vector<std::string>{"still running this step@1"});
+}
+
+TEST_F(Routines, EndOfFrameWaitersResumeInStartOrderAndAStoppedOneDoesNot) {
+  // b and c wait for the end of the frame from their first step, a only from frame 1's routine
+  // phase; a started first, so it resumes first and its step stops c.
+  RoutineId c = 0;
+  auto waiter = [](Routines& t, std::string name, int framesFirst, RoutineId* stop) -> Routine {
+    for (int i = 0; i < framesFirst; ++i) co_await NextFrame{};
+    co_await EndOfFrame{};
+    t.Note(name);
+    if (stop) t.owner->StopRoutine(*stop);
+  };
+  owner->StartRoutine(waiter(*this, "a", 1, &c));
+  owner->StartRoutine(waiter(*this, "b", 0, nullptr));
+  c = owner->StartRoutine(waiter(*this, "c", 0, nullptr));
+  Step(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a@1", "b@1"}));
+  Step(2);
+  EXPECT_EQ(Journal().size(), 2u);
+}
+
+TEST_F(Routines, FramesSurviveManyStartsAndStopsInEveryOrder) {
+  // Routine frames are recycled: thousands of starts and stops of frames of several sizes, stopped
+  // before their first wait, while waiting, from inside another routine's step and by finishing,
+  // must each release their locals exactly once and never touch a frame after it ended (ASan).
+  auto alive = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = alive;
+  int finished = 0;
+  auto small = [](std::shared_ptr<int> keep, int frames, int& done) -> Routine {
+    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    ++*keep;
+    ++done;
+  };
+  auto large = [](std::shared_ptr<int> keep, int frames, int& done) -> Routine {
+    char scratch[700] = {};  // a larger frame, another size class
+    for (int i = 0; i < frames; ++i) {
+      scratch[i % 700] = static_cast<char>(i);
+      co_await WaitForSeconds{1.0 / 120};
+    }
+    *keep += scratch[0] == 0 ? 1 : 0;
+    ++done;
+  };
+  auto stopper = [](Component& c, RoutineId victim) -> Routine {
+    co_await NextFrame{};
+    c.StopRoutine(victim);
+  };
+  Random dice(7);
+  std::vector<RoutineId> ids;
+  int started = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      const int frames = dice.Range(0, 4);
+      ids.push_back(owner->StartRoutine(i % 3 == 0 ? large(alive, frames, finished) : small(alive, frames, finished)));
+      ++started;
+    }
+    for (int i = 0; i < 10; ++i) owner->StopRoutine(ids[static_cast<size_t>(dice.Range(0, static_cast<int>(ids.size())))]);
+    owner->StartRoutine(stopper(*owner, ids[static_cast<size_t>(dice.Range(0, static_cast<int>(ids.size())))]));
+    Step(1);
+    if (round % 20 == 19) owner->StopAllRoutines();
+  }
+  Step(10);
+  EXPECT_EQ(world().routines().RunningCount(), 0u);
+  EXPECT_GT(finished, started / 3) << "most routines ran to their end";
+  EXPECT_LT(finished, started) << "some were stopped first";
+  EXPECT_EQ(watch.use_count(), 1) << "only the test still holds the counter: every frame released its copy";
+  EXPECT_GT(routine_frames::KeptCount(), 0u) << "ended frames are kept for the next starts";
+  const size_t kept = routine_frames::KeptCount();
+  owner->StartRoutine(small(alive, 1, finished));
+  EXPECT_EQ(routine_frames::KeptCount(), kept - 1) << "a start takes a kept frame";
 }
 
 TEST_F(Routines, RepeatingTimerFirstCallAfterDelayThenEveryInterval) {

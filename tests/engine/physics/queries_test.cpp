@@ -181,7 +181,7 @@ class FieldQueries : public Queries {
     SCOPED_TRACE(phase);
     Random& rng = world().random();
     std::vector<Collider*> out;
-    int nonEmpty = 0;
+    int nonEmpty = 0, amongNonEmpty = 0;
     for (int q = 0; q < 150; ++q) {
       const Vec3 c(rng.Range(-32.0f, 32.0f), rng.Range(-1.0f, 3.0f), rng.Range(-32.0f, 32.0f));
       const float r = rng.Range(0.5f, 6.0f);
@@ -204,9 +204,22 @@ class FieldQueries : public Queries {
           EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "reported twice";
           ASSERT_EQ(found, expected) << "query " << q;
           nonEmpty += !expected.empty();
+          // Among a few named objects (every third ball, some gone, and the ground): the same
+          // answer as the whole query, cut down to those objects' own colliders.
+          std::vector<GameObject*> few;
+          for (size_t i = 0; i < balls.size(); i += 3)
+            if (SphereCollider* s = balls[i].alive.Get()) few.push_back(&s->gameObject());
+          few.push_back(&ground->gameObject());
+          std::set<Collider*> expectedAmong;
+          for (Collider* col : found)
+            if (std::find(few.begin(), few.end(), &col->gameObject()) != few.end()) expectedAmong.insert(col);
+          physics().OverlapSphereAmong(c, r, mask, few, out, triggers);
+          ASSERT_EQ(std::set<Collider*>(out.begin(), out.end()), expectedAmong) << "query " << q << " among a few";
+          amongNonEmpty += !expectedAmong.empty();
         }
     }
     EXPECT_GT(nonEmpty, 200) << "the queries found something";
+    EXPECT_GT(amongNonEmpty, 50) << "the searches among a few found something";
   }
   std::vector<Ball> balls;
   BoxCollider* ground = nullptr;

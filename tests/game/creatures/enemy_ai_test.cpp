@@ -107,6 +107,61 @@ TEST_F(EnemyAiTest, NoticingTheTargetFollowsRangeHeightAndWounds) {
   }
 }
 
+TEST_F(EnemyAiTest, TheTargetIsTheNearestPlayerOrAllyWhoseOwnColliderIsInReach) {
+  // The predator at the origin searches 15 units. Creatures and untagged colliders around it never
+  // count, however near; a tagged object counts by its own colliders (any layer, triggers too).
+  struct Thing {
+    const char* name;
+    const char* tag;
+    Vec3 at;
+    int layer;
+    enum { Sphere, Trigger, Disabled, OnChild, None } collider;
+    float radius;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Thing> things;
+    const char* target;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"an untagged creature nearer than the player", {{"Fish", "Untagged", {2, 0, 0}, 0, Thing::Sphere, 0.5f}, {"P", "Player", {9, 0, 0}, 0, Thing::Sphere, 0.5f}}, "P"},
+      {"the nearer of a player and an ally", {{"P", "Player", {12, 0, 0}, 0, Thing::Sphere, 0.5f}, {"A", "Ally", {0, 0, -8}, 5, Thing::Trigger, 0.5f}}, "A"},
+      {"an ally on another layer", {{"A", "Ally", {6, 0, 0}, 9, Thing::Sphere, 0.5f}}, "A"},
+      {"a player without a collider", {{"P", "Player", {3, 0, 0}, 0, Thing::None, 0}}, ""},
+      {"a player whose collider is off", {{"P", "Player", {3, 0, 0}, 0, Thing::Disabled, 0.5f}}, ""},
+      {"a player whose collider is on an untagged child", {{"P", "Player", {3, 0, 0}, 0, Thing::OnChild, 0.5f}}, ""},
+      {"a player just out of reach", {{"P", "Player", {15.6f, 0, 0}, 0, Thing::Sphere, 0.5f}}, ""},
+      {"a player whose large collider reaches in", {{"P", "Player", {16.5f, 0, 0}, 0, Thing::Sphere, 2}}, "P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AIsetC* ai = Creature(true);
+    std::vector<GameObject*> made;
+    for (const Thing& t : c.things) {
+      GameObject* o = Make(t.name);
+      o->SetTag(t.tag);
+      o->SetLayer(t.layer);
+      o->transform().SetPosition(t.at);
+      made.push_back(o);
+      GameObject* holder = o;
+      if (t.collider == Thing::None) continue;
+      if (t.collider == Thing::OnChild) {
+        holder = world().CreateObject("Part", o);
+        holder->transform().SetLocalPosition({0, 0, 0});
+      }
+      auto* sphere = holder->AddComponent<SphereCollider>();
+      sphere->radius = t.radius;
+      sphere->isTrigger = t.collider == Thing::Trigger;
+      if (t.collider == Thing::Disabled) sphere->SetEnabled(false);
+    }
+    Step();
+    const GameObject* target = ai->followTarget.Get();
+    EXPECT_EQ(target ? target->name() : std::string(), c.target);
+    world().DestroyImmediate(&ai->gameObject());
+    for (GameObject* o : made) world().DestroyImmediate(o);
+  }
+}
+
 TEST_F(EnemyAiTest, OneHitMakesAPredatorChaseFromAnyDistance) {
   AIsetC* ai = Creature(true);
   Player({60, 20, 0});  // far outside detectRange and 20 higher
