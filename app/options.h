@@ -30,6 +30,8 @@ struct Options {
   std::string replay;      // feed this file's input instead of the devices
   std::string dumpUi;      // write the shown UI tree here when the run ends
   bool offline = false;    // the web client reports no network, as on a device without one
+  float renderScale = -1;  // windowed: <0 the player's setting, 0 chosen from the frame time, else fixed
+  bool showFps = false;    // windowed: print the frame rate once a second and show it in the title
 };
 
 /// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a

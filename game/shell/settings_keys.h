@@ -91,6 +91,9 @@ inline constexpr TextKey FeedbackAddress{"FeedbackAddress", "feedback@tidefang.e
 /// The on-screen touch controls: "auto" (shown after a touch, hidden again after a while of other
 /// input), "on" or "off".
 inline constexpr TextKey TouchControls{"TouchControls", "auto"};
+/// The fraction of the window the scene is drawn at (0.5 to 1, upscaled; the HUD stays at full
+/// resolution); 0 (the default) chooses it from the frame time. `--render-scale` overrides it.
+inline constexpr FloatKey RenderScale{"RenderScale", 0};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.
