@@ -30,6 +30,7 @@
 #include "engine/pointer_routing/pointer_routing.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/null_renderer.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
 #include "engine/scene/scene_loader.h"
@@ -165,6 +166,45 @@ WindowOptions WindowOptionsFrom(SettingsStore& store, const Options& options) {
 
 namespace {
 
+// The scene's render scale for a windowed run: the command line's, else full for a screenshot
+// (a picture for review shows every pixel, however slow the machine), else the player's setting;
+// 0 means chosen from the frame time.
+float RunRenderScale(const Options& options, SettingsStore& settings) {
+  if (options.renderScale >= 0) return options.renderScale;
+  if (!options.screenshot.empty()) return 1;
+  const float stored = game::Settings(&settings).Get(game::keys::RenderScale);
+  if (stored == 0) return 0;
+  if (!(stored >= kMinRenderScale && stored <= kMaxRenderScale)) {
+    log::Warning("settings: RenderScale " + std::to_string(stored) + " is outside " + std::to_string(kMinRenderScale) +
+                 " to 1; the scale is chosen from the frame time");
+    return 0;
+  }
+  return stored;
+}
+
+// What --show-fps shows: frames and their mean time over about a second, with the render scale.
+class FrameRateDisplay {
+ public:
+  void AddFrame(double seconds, float scale, Window& window) {
+    frames_ += 1;
+    elapsed_ += seconds;
+    if (elapsed_ < 1.0) return;
+    const double fps = frames_ / elapsed_;
+    std::printf("fps %.1f (%.1f ms a frame), render scale %.1f\n", fps, 1000.0 * elapsed_ / frames_,
+                static_cast<double>(scale));
+    std::fflush(stdout);
+    char title[64];
+    std::snprintf(title, sizeof title, "Tidefang (%.0f fps)", fps);
+    window.SetTitle(title);
+    frames_ = 0;
+    elapsed_ = 0;
+  }
+
+ private:
+  double frames_ = 0;
+  double elapsed_ = 0;
+};
+
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
                 const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
@@ -174,8 +214,19 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     std::fprintf(stderr, "tidefang: %s\n", error.c_str());
     return 1;
   }
+  GlRenderer& gl = *renderer;
   world.AddSystem<RenderSystem>(std::move(renderer));
   world.AddSystem<UiDrawSystem>();
+  // A software rasteriser's frame is mostly its pixels: unless the player fixed the scale, it is
+  // chosen from what each frame costs (its wall time less the frame cap's wait).
+  const float fixedScale = RunRenderScale(options, settings);
+  RenderScaleChooser chooser;
+  gl.SetRenderScale(fixedScale > 0 ? fixedScale : chooser.scale());
+  log::Info(fixedScale > 0 ? "render scale " + std::to_string(gl.renderScale()).substr(0, 3)
+                           : std::string("render scale chosen from the frame time"));
+  FrameRateDisplay fps;
+  uint32_t loadsSeen = world.sceneLoadCount();
+  PixelSize sizeSeen = window.drawableSize();
   InputSystem& input = InputSystem::Of(world);
   AudioSystem& audio = AudioSystem::Of(world);
   if (auto device = SdlAudioDevice::Open()) audio.UseDevice(std::move(device));
@@ -219,6 +270,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
       // Out of focus the world stands still; the time scale is left as the game set it.
       SDL_Delay(50);
       input.ReleaseAll();
+      chooser.Reset();
       continue;
     }
     const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
@@ -231,6 +283,21 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     }
     world.Step(std::min(dt, kLongestWindowFrame));
     window.Present();
+    const uint64_t done = SDL_GetPerformanceCounter();
+    const double frameCost = static_cast<double>(done - now) / ticksPerSecond - window.lastCapWait();
+    if (options.showFps) fps.AddFrame(static_cast<double>(done - now) / ticksPerSecond, gl.renderScale(), window);
+    if (world.sceneLoadCount() != loadsSeen || size.width != sizeSeen.width || size.height != sizeSeen.height) {
+      // The frames of a load or a resize say nothing about the frames to come.
+      loadsSeen = world.sceneLoadCount();
+      sizeSeen = size;
+      chooser.Reset();
+    } else if (fixedScale <= 0) {
+      const float before = gl.renderScale();
+      gl.SetRenderScale(chooser.AddFrame(static_cast<float>(frameCost)));
+      if (gl.renderScale() != before)
+        log::Info("render scale " + std::to_string(gl.renderScale()).substr(0, 3) + " (was " +
+                  std::to_string(before).substr(0, 3) + ")");
+    }
     if (platform::QuitRequested(world)) break;  // the game's own exit: the same teardown as closing the window
   }
   if (!options.screenshot.empty() && !screenshotSaved) {

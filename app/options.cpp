@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/demo_behaviours.h"
+#include "engine/render/render_scale.h"
 
 namespace tf::app {
 
@@ -159,6 +160,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
                "the stored choice is put back at exit")
       ->excludes("--autoplay")
       ->excludes("--engine-demo");
+  cli.add_option_function<std::string>(
+         "--render-scale",
+         [&options](const std::string& text) {
+           double s = 0;
+           if (text == "auto") {
+             options.renderScale = 0;
+             return;
+           }
+           if (!ParseFinite(text, s) || s < kMinRenderScale || s > kMaxRenderScale)
+             Refuse("--render-scale must be auto or a fraction from " + Number(kMinRenderScale) + " to " +
+                    Number(kMaxRenderScale));
+           options.renderScale = static_cast<float>(s);
+         },
+         "Windowed: draw the scene at this fraction of the window (" + Number(kMinRenderScale) + " to " +
+             Number(kMaxRenderScale) + ", in steps of " + Number(kRenderScaleStep) +
+             "; the HUD stays sharp), or auto to choose it from the frame time; overrides the RenderScale setting (a "
+             "--screenshot run draws at 1 unless told otherwise)")
+      ->type_name("S|auto");
+  cli.add_flag("--show-fps", options.showFps,
+               "Windowed: print the frame rate (and the render scale) once a second and show it in the window's title");
   cli.add_flag("--offline", options.offline,
                "Report the network as unreachable, as on a device without one");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");

@@ -34,6 +34,8 @@ struct Options {
   bool offline = false;    // the web client reports no network, as on a device without one
   bool fullscreen = false; // this run fills the screen, whatever the setting says
   bool windowed = false;   // this run opens a window, whatever the setting says
+  float renderScale = -1;  // windowed: <0 the player's setting, 0 chosen from the frame time, else fixed
+  bool showFps = false;    // windowed: print the frame rate once a second and show it in the title
 };
 
 /// The range `--fixed-dt` accepts, in seconds: shorter steps cost hundreds of physics steps a

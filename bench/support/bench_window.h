@@ -2,6 +2,7 @@
 // The window of a windowed benchmark: no vsync and no frame cap, so a frame costs what it draws,
 // and its renderer. Header only: just the benchmarks that link the GL back end include it.
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,7 +25,11 @@ inline bool OpenBenchWindow(benchmark::State& state, BenchWindow& out) {
   WindowOptions options;
   options.vsync = false;
   options.frameCap = 0;
-  out.window = Window::Create(options, &error);
+  // A loaded machine's X server now and then refuses one connection: a few tries before giving up.
+  for (int attempt = 0; attempt < 4 && !out.window; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    out.window = Window::Create(options, &error);
+  }
   if (!out.window) {
     state.SkipWithError(("no window: " + error).c_str());
     return false;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gl/gl_shaders.h"
+#include "engine/gl/mesh_variant.h"
 #include "engine/gl/window.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -19,10 +22,10 @@ namespace tf {
 
 namespace {
 
-GLuint Compile(GLenum stage, const char* body, std::string* error) {
+GLuint Compile(GLenum stage, const char* defines, const char* body, std::string* error) {
   const GLuint s = glCreateShader(stage);
-  const char* sources[2] = {gl_shaders::kPrelude, body};
-  glShaderSource(s, 2, sources, nullptr);
+  const char* sources[3] = {gl_shaders::kPrelude, defines, body};
+  glShaderSource(s, 3, sources, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -39,6 +42,12 @@ GLuint Compile(GLenum stage, const char* body, std::string* error) {
 // Squares a colour: the renderer's approximation of the sRGB-to-linear curve.
 Vec3 Linear(const Color& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 
+// Exponential-squared fog as exp2(-d^2 * k): the shader's k for a density.
+float FogK(float density) {
+  const float d = std::max(0.0f, density);
+  return d * d / 0.69314718f;
+}
+
 void ScissorTo(const Rect& r) {
   glScissor(static_cast<GLint>(r.x + 0.5f), static_cast<GLint>(r.y + 0.5f), static_cast<GLsizei>(r.width + 0.5f),
             static_cast<GLsizei>(r.height + 0.5f));
@@ -54,9 +63,9 @@ struct GlRenderer::Program {
   ~Program() {
     if (id) glDeleteProgram(id);
   }
-  bool Build(const char* vertex, const char* fragment, std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+  bool Build(const char* vertex, const char* fragment, std::string* error, const char* defines = "") {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, defines, fragment, error) : 0;
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
       return false;
@@ -104,20 +113,26 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 }
 
 bool GlRenderer::Init(std::string* error) {
-  mesh_ = std::make_unique<Program>();
+  for (int v = 0; v < MeshVariant::kCount; ++v) {
+    meshVariants_[v] = std::make_unique<Program>();
+    if (!meshVariants_[v]->Build(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, error,
+                                 gl_shaders::kMeshVariantDefines[v]))
+      return false;
+  }
   sky_ = std::make_unique<Program>();
   quad_ = std::make_unique<Program>();
   line_ = std::make_unique<Program>();
-  if (!mesh_->Build(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, error) ||
-      !sky_->Build(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, error) ||
+  if (!sky_->Build(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, error) ||
       !quad_->Build(gl_shaders::kQuadVertex, gl_shaders::kQuadFragment, error) ||
       !line_->Build(gl_shaders::kLineVertex, gl_shaders::kLineFragment, error))
     return false;
 
   glUseProgram(quad_->id);
   for (int i = 0; i < QuadBatch::kMaxTextures; ++i) glUniform1i((*quad_)[("uTex" + std::to_string(i)).c_str()], i);
-  glUseProgram(mesh_->id);
-  glUniform1i((*mesh_)["uTexture"], 0);
+  for (const auto& p : meshVariants_) {
+    glUseProgram(p->id);
+    if ((*p)["uTexture"] >= 0) glUniform1i((*p)["uTexture"], 0);
+  }
 
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -156,6 +171,7 @@ bool GlRenderer::Init(std::string* error) {
 }
 
 GlRenderer::~GlRenderer() {
+  DeleteSceneSurface();
   const GLuint buffers[] = {instanceVbo_, quadVbo_, quadEbo_, lineVbo_};
   glDeleteBuffers(4, buffers);
   const GLuint vaos[] = {emptyVao_, quadVao_, lineVao_};
@@ -164,22 +180,101 @@ GlRenderer::~GlRenderer() {
 
 PixelSize GlRenderer::drawableSize() const { return window_.drawableSize(); }
 
+bool GlRenderer::MeshVariantSamplesTexture(MeshVariant variant) const {
+  return (*meshVariants_[variant.Index()])["uTexture"] >= 0;
+}
+
+void GlRenderer::DeleteSceneSurface() {
+  if (scene_.fbo) glDeleteFramebuffers(1, &scene_.fbo);
+  if (scene_.color) glDeleteTextures(1, &scene_.color);
+  if (scene_.depth) glDeleteRenderbuffers(1, &scene_.depth);
+  scene_ = {};
+}
+
+bool GlRenderer::EnsureSceneSurface(PixelSize size) {
+  if (scene_.fbo && scene_.size.width == size.width && scene_.size.height == size.height) return true;
+  DeleteSceneSurface();
+  glGenTextures(1, &scene_.color);
+  glBindTexture(GL_TEXTURE_2D, scene_.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &scene_.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, scene_.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+  glGenFramebuffers(1, &scene_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    if (!sceneSurfaceRefusedSaid_) log::Warning("OpenGL renderer: no scaled scene surface; drawing at full size");
+    sceneSurfaceRefusedSaid_ = true;
+    DeleteSceneSurface();
+    return false;
+  }
+  scene_.size = size;
+  return true;
+}
+
+
+Rect GlRenderer::OnSurface(const Rect& windowRect) const {
+  if (!sceneActive_ || target_) return windowRect;
+  const PixelSize full = drawableSize();
+  const float sx = static_cast<float>(scene_.size.width) / static_cast<float>(std::max(full.width, 1));
+  const float sy = static_cast<float>(scene_.size.height) / static_cast<float>(std::max(full.height, 1));
+  return {windowRect.x * sx, windowRect.y * sy, windowRect.width * sx, windowRect.height * sy};
+}
+
+void GlRenderer::BindSurface() {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneActive_ ? scene_.fbo : 0);
+  const PixelSize size = sceneActive_ ? scene_.size : drawableSize();
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::BeginFrame() {
   stats_ = {};
   resources_.ReleaseDropped();
+  skyPending_ = false;
   const PixelSize size = drawableSize();
-  glViewport(0, 0, size.width, size.height);
-  glDisable(GL_SCISSOR_TEST);
+  const float scale = renderScale();
+  sceneActive_ = false;
+  if (scale < 1.0f && size.width > 0 && size.height > 0) {
+    const PixelSize scaled{std::max(1, static_cast<int>(std::lround(static_cast<float>(size.width) * scale))),
+                           std::max(1, static_cast<int>(std::lround(static_cast<float>(size.height) * scale)))};
+    sceneActive_ = EnsureSceneSurface(scaled);
+  }
+  sceneSize_ = sceneActive_ ? scene_.size : size;
+  BindSurface();
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GlRenderer::EndCameras() {
+  DrawPendingSky();
+  if (!sceneActive_) return;
+  // The scene drawn at the lower resolution is stretched over the window with a filter; the 2D
+  // layer then draws at the window's own resolution.
+  const PixelSize full = drawableSize();
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, scene_.size.width, scene_.size.height, 0, 0, full.width, full.height, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  sceneActive_ = false;
+  BindSurface();
+}
+
 void GlRenderer::BeginCamera(const CameraView& view, const SceneLighting& lighting) {
+  DrawPendingSky();  // the previous camera's
   CountCamera(view, lighting);
   view_ = view;
   lighting_ = lighting;
-  const Rect& r = view.pixelRect;
+  cameraRect_ = OnSurface(view.pixelRect);
+  const Rect& r = cameraRect_;
   glViewport(static_cast<GLint>(r.x + 0.5f), static_cast<GLint>(r.y + 0.5f), static_cast<GLsizei>(r.width + 0.5f),
              static_cast<GLsizei>(r.height + 0.5f));
   glEnable(GL_SCISSOR_TEST);
@@ -187,11 +282,16 @@ void GlRenderer::BeginCamera(const CameraView& view, const SceneLighting& lighti
   glDepthMask(GL_TRUE);
 
   const RenderSettings& s = lighting.settings;
+  // A sky of one colour is the clear colour; a gradient is drawn once the opaque meshes are in,
+  // behind them, so the pixels they cover are never shaded twice.
   const bool sky = DrawsSky(view, lighting);
+  const bool flatSky = ClearsToSky(view, lighting);
   GLbitfield clear = 0;
+  Color clearColor = view.background;
   switch (view.clearFlags) {
     case CameraClearFlags::Skybox:
       clear = GL_DEPTH_BUFFER_BIT | (sky ? 0 : GL_COLOR_BUFFER_BIT);
+      if (flatSky) clearColor = {s.skyTop.r, s.skyTop.g, s.skyTop.b, 1};
       break;
     case CameraClearFlags::SolidColor:
       clear = GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT;
@@ -202,23 +302,54 @@ void GlRenderer::BeginCamera(const CameraView& view, const SceneLighting& lighti
     case CameraClearFlags::Nothing:
       break;
   }
-  glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+  glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
   if (clear) glClear(clear);
+  skyPending_ = sky;
+}
 
-  if (sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(sky_->id);
-    glUniformMatrix4fv((*sky_)["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(view.viewProjection)));
-    const Color& bottom = s.sky == SkyMode::Color ? s.skyTop : s.skyBottom;
-    glUniform3f((*sky_)["uTop"], s.skyTop.r, s.skyTop.g, s.skyTop.b);
-    glUniform3f((*sky_)["uBottom"], bottom.r, bottom.g, bottom.b);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-  }
+void GlRenderer::DrawPendingSky() {
+  if (!skyPending_) return;
+  skyPending_ = false;
+  const RenderSettings& s = lighting_.settings;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // at the far plane: only where nothing was drawn
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_->id);
+  glUniformMatrix4fv((*sky_)["uInvViewProj"], 1, GL_FALSE, glm::value_ptr(glm::inverse(view_.viewProjection)));
+  glUniform3f((*sky_)["uTop"], s.skyTop.r, s.skyTop.g, s.skyTop.b);
+  glUniform3f((*sky_)["uBottom"], s.skyBottom.r, s.skyBottom.g, s.skyBottom.b);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::UseMeshVariant(MeshVariant variant) {
+  // The frame's light and fog, set once per camera and variant.
+  const int bit = 1 << variant.Index();
+  if (variantsSet_ & bit) return;
+  variantsSet_ |= bit;
+  const Program& p = *meshVariants_[variant.Index()];
+  const RenderSettings& s = lighting_.settings;
+  glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
+  glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(view_.position));
+  glUniform3fv(p["uLightDir"], 1, glm::value_ptr(lighting_.lightDirection));
+  const Vec3 light = Linear(lighting_.lightColor);
+  glUniform3fv(p["uLightColor"], 1, glm::value_ptr(light));
+  const Vec3 ambient = Linear(s.ambientLight);
+  const Vec3 ambientSky = ambient * 1.15f, ambientGround = ambient * 0.6f;
+  glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(ambientSky));
+  glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
+  const Vec3 fog = Linear(s.fogColor);
+  glUniform3fv(p["uFogColor"], 1, glm::value_ptr(fog));
+  const bool linear = s.fog && s.fogMode == FogMode::Linear;
+  glUniform1i(p["uFogLinear"], linear ? 1 : 0);
+  glUniform1f(p["uFogK"], s.fog && !linear ? FogK(s.fogDensity) : 0.0f);
+  const float span = s.fogEndDistance - s.fogStartDistance;
+  glUniform1f(p["uFogEnd"], s.fogEndDistance);
+  glUniform1f(p["uFogInvSpan"], span > 0 ? 1.0f / span : 1e30f);
 }
 
 void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<const MeshBatch> batches) {
@@ -234,27 +365,7 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 
-  const RenderSettings& s = lighting_.settings;
-  const Program& p = *mesh_;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(view_.viewProjection));
-  glUniform3fv(p["uCameraPos"], 1, glm::value_ptr(view_.position));
-  glUniform3fv(p["uLightDir"], 1, glm::value_ptr(lighting_.lightDirection));
-  const Vec3 light = Linear(lighting_.lightColor);
-  glUniform3fv(p["uLightColor"], 1, glm::value_ptr(light));
-  const Vec3 ambient = Linear(s.ambientLight);
-  const Vec3 ambientSky = ambient * 1.15f, ambientGround = ambient * 0.6f;
-  glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(ambientSky));
-  glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
-  const Vec3 fog = Linear(s.fogColor);
-  glUniform3fv(p["uFogColor"], 1, glm::value_ptr(fog));
-  glUniform1i(p["uFogMode"], !s.fog ? 0 : s.fogMode == FogMode::Linear ? 2 : 1);
-  glUniform1f(p["uFogDensity"], std::max(0.0f, s.fogDensity));
-  glUniform1f(p["uFogStart"], s.fogStartDistance);
-  glUniform1f(p["uFogEnd"], s.fogEndDistance);
-  const GLint tilingLoc = p["uTiling"], unlitLoc = p["uUnlit"];
   glActiveTexture(GL_TEXTURE0);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -262,6 +373,8 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
   bool blending = false;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  variantsSet_ = 0;
+  int current = -1;
 
   const GLsizei is = sizeof(MeshInstance);
   for (const MeshBatch& b : batches) {
@@ -269,6 +382,14 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
     if (b.transparent != blending) {
       blending = b.transparent;
       if (blending) {
+        // The sky goes in before anything see-through blends over it.
+        if (skyPending_) {
+          DrawPendingSky();
+          glEnable(GL_DEPTH_TEST);
+          glDepthFunc(GL_LEQUAL);
+          glEnable(GL_CULL_FACE);
+          current = -1;
+        }
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -277,10 +398,17 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
         glDepthMask(GL_TRUE);
       }
     }
+    const MeshVariant variant = MeshVariantFor(b);
+    const Program& p = *meshVariants_[variant.Index()];
+    if (variant.Index() != current) {
+      current = variant.Index();
+      glUseProgram(p.id);
+      UseMeshVariant(variant);
+    }
     const GlResources::MeshBuffers& g = resources_.Upload(*b.mesh);
-    glBindTexture(GL_TEXTURE_2D, resources_.Upload(b.texture ? *b.texture : *TextureLibrary::White()));
-    glUniform2f(tilingLoc, b.tiling.x, b.tiling.y);
-    glUniform1f(unlitLoc, b.unlit ? 1.0f : 0.0f);
+    if (variant.textured) glBindTexture(GL_TEXTURE_2D, resources_.Upload(*b.texture));
+    glUniform2f(p["uTiling"], b.tiling.x, b.tiling.y);
+    glUniform1f(p["uUnlit"], b.unlit ? 1.0f : 0.0f);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // No base-instance in ES 3.0: point the instance attributes at this batch's slice instead.
@@ -298,12 +426,14 @@ void GlRenderer::DrawMeshes(std::span<const MeshInstance> instances, std::span<c
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  DrawPendingSky();
 }
 
 void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const QuadBatch> batches,
                            const Mat4& viewProjection, bool depthTest) {
   CountQuads(vertices, batches);
   if (vertices.size() < 4) return;
+  DrawPendingSky();  // sprites blend over it
   const size_t quads = vertices.size() / 4;
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
@@ -341,14 +471,14 @@ void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const
     }
     if (b.scissor) {
       glEnable(GL_SCISSOR_TEST);
-      ScissorTo(b.scissorRect);
+      ScissorTo(OnSurface(b.scissorRect));
     } else if (!cameraScissor) {
       glDisable(GL_SCISSOR_TEST);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
   }
-  if (cameraScissor) ScissorTo(view_.pixelRect);
+  if (cameraScissor) ScissorTo(cameraRect_);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -358,6 +488,7 @@ void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const
 void GlRenderer::DrawLines(std::span<const LineVertex> vertices) {
   CountLines(vertices);
   if (vertices.size() < 2) return;
+  DrawPendingSky();
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
   const size_t bytes = vertices.size() * sizeof(LineVertex);
@@ -377,6 +508,7 @@ void GlRenderer::DrawLines(std::span<const LineVertex> vertices) {
 }
 
 void GlRenderer::BeginOverlay() {
+  EndCameras();  // for callers that draw 2D without the render system's end of the cameras
   const PixelSize size = drawableSize();
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_SCISSOR_TEST);
@@ -384,6 +516,7 @@ void GlRenderer::BeginOverlay() {
 }
 
 bool GlRenderer::CaptureFrame(Bitmap& out) {
+  EndCameras();
   const PixelSize size = drawableSize();
   if (size.width <= 0 || size.height <= 0) return false;
   out.width = size.width;
@@ -404,6 +537,7 @@ bool GlRenderer::BeginTarget(const Texture& target) {
   if (target_) return false;  // one target at a time
   const GlResources::TargetBuffers* t = resources_.Target(target);
   if (!t) return false;
+  DrawPendingSky();
   target_ = &target;
   glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
   glViewport(0, 0, t->width, t->height);
@@ -413,6 +547,7 @@ bool GlRenderer::BeginTarget(const Texture& target) {
 
 void GlRenderer::EndTarget() {
   if (!target_) return;
+  DrawPendingSky();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (target_->mipmaps && target_->filter == TextureFilter::Linear) {
     glActiveTexture(GL_TEXTURE0);
@@ -420,9 +555,7 @@ void GlRenderer::EndTarget() {
     glGenerateMipmap(GL_TEXTURE_2D);
   }
   target_ = nullptr;
-  const PixelSize size = drawableSize();
-  glViewport(0, 0, size.width, size.height);
-  glDisable(GL_SCISSOR_TEST);
+  BindSurface();
 }
 
 bool GlRenderer::ReadTarget(const Texture& target, Bitmap& out) {
@@ -436,7 +569,7 @@ bool GlRenderer::ReadTarget(const Texture& target, Bitmap& out) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneActive_ ? scene_.fbo : 0);
   if (glGetError() != GL_NO_ERROR) return false;
   out.FlipVertically();
   return true;

@@ -12,7 +12,12 @@ inline constexpr const char* kPrelude = "#version 330 core\n";
 
 // Lit meshes, instanced: per-instance model matrix, colour and emission. Colours arrive as they
 // look on screen; lighting works on squared values (close to linear light) and the result is
-// encoded back with a square root.
+// encoded back with a square root. On a software rasteriser the fragment work is the frame, so the
+// source is built in variants (kMeshVariantDefines): TEXTURED samples the material's texture (an
+// untextured material has no fetch at all), VERTEX_LIT lights and fogs per vertex for objects
+// small on screen, where the fragment only modulates (or, untextured, just passes) the result.
+// Fog reuses the eye vector the lighting needs: exponential-squared fog is exp2(-d^2 * k) with
+// k = density^2 / ln 2 from the CPU, so no length or exp per pixel.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,88 +31,192 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform vec2 uTiling;
-out vec3 vWorld;
-out vec3 vNormal;
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
-out vec3 vEmission;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse-transpose of a rotation-and-scale matrix, without an inverse per vertex.
-  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vUv = aUv * uTiling;
-  vColor = aColor * iColor;
-  vEmission = iEmission.rgb * iEmission.rgb;
-  gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-uniform sampler2D uTexture;
+#if VERTEX_LIT
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
-uniform int uFogMode;  // 0 off, 1 exponential squared, 2 linear
-uniform float uFogDensity;
-uniform float uFogStart;
+uniform int uFogLinear;
+uniform float uFogK;
 uniform float uFogEnd;
+uniform float uFogInvSpan;
 uniform float uUnlit;
-out vec4 fragColor;
+#if TEXTURED
+out vec3 vLight;
+out vec3 vAdd;
+out float vFog;
+#endif
+#else
+out vec3 vWorld;
+out vec3 vNormal;
+flat out vec3 vEmission;
+#endif
+#if VERTEX_LIT
+// Blinn-Phong highlight of exponent 24 (by squaring: no pow per pixel), at 0.18 strength.
+float Specular(vec3 n, vec3 toLight, vec3 toEye) {
+  float c = max(dot(n, normalize(toLight + toEye)), 0.0);
+  float c2 = c * c;
+  float c4 = c2 * c2;
+  float c8 = c4 * c4;
+  return c8 * c8 * c8 * 0.18;
+}
+// How much of a surface shows through the fog, from the squared distance and its inverse root.
+float Visibility(float d2, float invD) {
+  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
+  return exp2(-d2 * uFogK);
+}
+#endif
 void main() {
-  vec4 base = texture(uTexture, vUv) * vColor;
-  vec3 albedo = base.rgb * base.rgb;
-  vec3 n = normalize(vNormal);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Inverse-transpose of a rotation-and-scale matrix, without an inverse per vertex.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  vec3 normal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
+#if TEXTURED
+  vUv = aUv * uTiling;
+#endif
+  vec4 color = aColor * iColor;
+  vColor = color;
+  vec3 emission = iEmission.rgb * iEmission.rgb;
+#if VERTEX_LIT
+  vec3 n = normalize(normal);
+  vec3 eye = uCameraPos - world.xyz;
+  float d2 = dot(eye, eye);
+  float invD = inversesqrt(max(d2, 1e-12));
   vec3 toLight = -uLightDir;
-  vec3 toEye = normalize(uCameraPos - vWorld);
   float diffuse = max(dot(n, toLight), 0.0);
-  float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 24.0) * 0.18 : 0.0;
+  float specular = diffuse > 0.0 ? Specular(n, toLight, eye * invD) : 0.0;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 lit = albedo * (ambient + uLightColor * diffuse) + uLightColor * specular;
-  vec3 color = mix(lit, albedo, uUnlit) + vEmission;
-  float distance = length(uCameraPos - vWorld);
-  float visibility = 1.0;
-  if (uFogMode == 1) {
-    float fogAmount = uFogDensity * distance;
-    visibility = exp(-fogAmount * fogAmount);
-  } else if (uFogMode == 2) {
-    visibility = uFogEnd > uFogStart ? clamp((uFogEnd - distance) / (uFogEnd - uFogStart), 0.0, 1.0)
-                                     : (distance < uFogEnd ? 1.0 : 0.0);
-  }
-  color = mix(uFogColor, color, visibility);
-  fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
+  vec3 light = mix(ambient + uLightColor * diffuse, vec3(1.0), uUnlit);
+  vec3 add = mix(uLightColor * specular, vec3(0.0), uUnlit) + emission;
+  float fog = Visibility(d2, invD);
+#if TEXTURED
+  vLight = light;
+  vAdd = add;
+  vFog = fog;
+#else
+  vColor = vec4(sqrt(max(mix(uFogColor, color.rgb * color.rgb * light + add, fog), vec3(0.0))), color.a);
+#endif
+#else
+  vNormal = normal;
+  vWorld = world.xyz;
+  vEmission = emission;
+#endif
+  gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+inline constexpr const char* kMeshFragment = R"(
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+in vec4 vColor;
+uniform vec3 uFogColor;
+#if VERTEX_LIT
+#if TEXTURED
+in vec3 vLight;
+in vec3 vAdd;
+in float vFog;
+#endif
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+flat in vec3 vEmission;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uFogLinear;
+uniform float uFogK;
+uniform float uFogEnd;
+uniform float uFogInvSpan;
+uniform float uUnlit;
+#endif
+#if !VERTEX_LIT
+// Blinn-Phong highlight of exponent 24 (by squaring: no pow per pixel), at 0.18 strength.
+float Specular(vec3 n, vec3 toLight, vec3 toEye) {
+  float c = max(dot(n, normalize(toLight + toEye)), 0.0);
+  float c2 = c * c;
+  float c4 = c2 * c2;
+  float c8 = c4 * c4;
+  return c8 * c8 * c8 * 0.18;
+}
+// How much of a surface shows through the fog, from the squared distance and its inverse root.
+float Visibility(float d2, float invD) {
+  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
+  return exp2(-d2 * uFogK);
+}
+#endif
+out vec4 fragColor;
 void main() {
-  vNdc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  gl_Position = vec4(vNdc, 0.0, 1.0);
+#if TEXTURED
+  vec4 base = texture(uTexture, vUv) * vColor;
+#else
+  vec4 base = vColor;
+#endif
+#if VERTEX_LIT
+#if TEXTURED
+  vec3 color = mix(uFogColor, base.rgb * base.rgb * vLight + vAdd, vFog);
+  fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
+#else
+  fragColor = base;  // lit, fogged and encoded per vertex
+#endif
+#else
+  vec3 albedo = base.rgb * base.rgb;
+  vec3 n = normalize(vNormal);
+  vec3 toLight = -uLightDir;
+  vec3 eye = uCameraPos - vWorld;
+  float d2 = dot(eye, eye);
+  float invD = inversesqrt(max(d2, 1e-12));
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 lit = albedo * (ambient + uLightColor * diffuse);
+  if (diffuse > 0.0) lit += uLightColor * Specular(n, toLight, eye * invD);
+  vec3 color = mix(lit, albedo, uUnlit) + vEmission;
+  color = mix(uFogColor, color, Visibility(d2, invD));
+  fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
+#endif
+}
+)";
+
+/// The defines of each mesh variant, indexed by MeshVariant::Index().
+inline constexpr const char* kMeshVariantDefines[4] = {
+    "#define TEXTURED 0\n#define VERTEX_LIT 0\n",
+    "#define TEXTURED 1\n#define VERTEX_LIT 0\n",
+    "#define TEXTURED 0\n#define VERTEX_LIT 1\n",
+    "#define TEXTURED 1\n#define VERTEX_LIT 1\n",
+};
+
+// The sky, drawn after the opaque meshes at the far plane with the depth test on, so only pixels
+// nothing covers are shaded. The view direction is interpolated from the corners (the far and near
+// planes' points are affine in screen position), so a pixel only normalises it.
+inline constexpr const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float t = sqrt(clamp(dir.y, 0.0, 1.0));
+  float t = sqrt(clamp(normalize(vDir).y, 0.0, 1.0));
   fragColor = vec4(mix(uBottom, uTop, t), 1.0);
 }
 )";

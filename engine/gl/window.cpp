@@ -115,14 +115,21 @@ void Window::SetFullscreen(bool on) {
 void Window::Present() {
   SDL_GL_SwapWindow(window_);
   focusLost_ = focusGained_ = false;
+  lastCapWait_ = 0;
   if (!vsync_ && frameCap_ > 0) {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t frame = freq / static_cast<uint64_t>(frameCap_);
-    const uint64_t elapsed = SDL_GetPerformanceCounter() - lastPresent_;
-    if (elapsed < frame) SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000 / freq));
+    const uint64_t before = SDL_GetPerformanceCounter();
+    const uint64_t elapsed = before - lastPresent_;
+    if (elapsed < frame) {
+      SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000 / freq));
+      lastCapWait_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+    }
   }
   lastPresent_ = SDL_GetPerformanceCounter();
 }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 PixelSize Window::drawableSize() const {
   int w = 0, h = 0;

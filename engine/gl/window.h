@@ -56,6 +56,10 @@ class Window {
   PixelSize drawableSize() const;
   PixelSize windowSize() const;
   bool vsync() const { return vsync_; }
+  /// Seconds the last Present slept to hold the frame cap (0 with vsync or no cap): a frame's own
+  /// cost is its wall time less this.
+  double lastCapWait() const { return lastCapWait_; }
+  void SetTitle(const std::string& title);
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
@@ -70,6 +74,7 @@ class Window {
   bool vsync_ = false;
   int frameCap_ = 60;
   uint64_t lastPresent_ = 0;
+  double lastCapWait_ = 0;
 };
 
 }  // namespace tf

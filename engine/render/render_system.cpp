@@ -46,6 +46,10 @@ bool OnLayer(const Camera& camera, const GameObject& o) {
 // A primitive whose bounding sphere spans less of the screen height than these uses LOD 1 / 2.
 constexpr float kLod1Coverage = 0.06f;
 constexpr float kLod2Coverage = 0.025f;
+// Below this coverage an object is lit per vertex: its triangles are a few pixels each, so the
+// light cannot change much across one, and per-pixel lighting is most of a software rasteriser's
+// frame.
+constexpr float kVertexLitCoverage = kLod1Coverage;
 
 const Material& DefaultMaterial() {
   static const Material m;
@@ -102,6 +106,7 @@ void RenderSystem::Render(World& world) {
     DrawCamera(world, *camera, lighting);
     renderer_->EndTarget();
   }
+  renderer_->EndCameras();
 }
 
 void RenderSystem::EndFrame(World& world) {
@@ -156,10 +161,11 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
                                                : radius * lodScale / std::max(distance, 1e-3f);
     const int lod = coverage > kLod1Coverage ? 0 : coverage > kLod2Coverage ? 1 : 2;
     if (lod > 0) mesh = r->ResolveMesh(lod);
+    const bool vertexLit = coverage < kVertexLitCoverage;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       const Material* m = r->MaterialFor(s);
       if (!m) m = &DefaultMaterial();
-      items_.push_back({mesh, m->ResolveTexture(textures), m, &model, distance, s, m->color.a < 0.999f});
+      items_.push_back({mesh, m->ResolveTexture(textures), m, &model, distance, s, m->color.a < 0.999f, vertexLit});
     }
   }
 
@@ -169,8 +175,8 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
 void RenderSystem::BatchItems() {
   instances_.clear();
   batches_.clear();
-  // Opaque first, grouped so that equal (mesh, submesh, texture, tiling, unlit) share one
-  // instanced draw; transparent ones last, farthest first, one draw each.
+  // Opaque first, grouped so that equal (mesh, submesh, texture, tiling, unlit, lit per vertex)
+  // share one instanced draw; transparent ones last, farthest first, one draw each.
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.transparent != b.transparent) return b.transparent;
     if (a.transparent) return a.distance > b.distance;
@@ -178,6 +184,7 @@ void RenderSystem::BatchItems() {
     if (a.submesh != b.submesh) return a.submesh < b.submesh;
     if (a.texture != b.texture) return a.texture < b.texture;
     if (a.material->unlit != b.material->unlit) return b.material->unlit;
+    if (a.vertexLit != b.vertexLit) return b.vertexLit;
     if (a.material->tiling.x != b.material->tiling.x) return a.material->tiling.x < b.material->tiling.x;
     if (a.material->tiling.y != b.material->tiling.y) return a.material->tiling.y < b.material->tiling.y;
     return a.distance < b.distance;  // front to back inside a batch: hidden pixels skip shading
@@ -187,7 +194,7 @@ void RenderSystem::BatchItems() {
     const bool joins = !batches_.empty() && !item.transparent && !batches_.back().transparent &&
                        batches_.back().mesh == item.mesh && batches_.back().submesh == item.submesh &&
                        batches_.back().texture == item.texture && batches_.back().unlit == item.material->unlit &&
-                       batches_.back().tiling == item.material->tiling;
+                       batches_.back().vertexLit == item.vertexLit && batches_.back().tiling == item.material->tiling;
     if (!joins) {
       MeshBatch b;
       b.mesh = item.mesh;
@@ -196,12 +203,21 @@ void RenderSystem::BatchItems() {
       b.tiling = item.material->tiling;
       b.transparent = item.transparent;
       b.unlit = item.material->unlit;
+      b.vertexLit = item.vertexLit;
+      b.nearest = item.distance;  // instances of a batch come nearest first
       b.firstInstance = static_cast<uint32_t>(instances_.size());
       batches_.push_back(b);
     }
     instances_.push_back({*item.model, item.material->color, item.material->emission});
     ++batches_.back().instanceCount;
   }
+  // Opaque batches front to back, so the depth test rejects hidden pixels before they are shaded.
+  const auto firstTransparent =
+      std::find_if(batches_.begin(), batches_.end(), [](const MeshBatch& b) { return b.transparent; });
+  std::sort(batches_.begin(), firstTransparent, [](const MeshBatch& a, const MeshBatch& b) {
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.firstInstance < b.firstInstance;
+  });
 }
 
 void RenderSystem::CollectSubject(const GameObject& object, const Mat4& toSubject, bool root) {
@@ -247,7 +263,8 @@ std::shared_ptr<Texture> RenderSystem::RenderToTexture(World& world, const GameO
     for (int s = 0; s < part.mesh->SubMeshCount(); ++s) {
       const Material* m = part.renderer->MaterialFor(s);
       if (!m) m = &DefaultMaterial();
-      items_.push_back({part.mesh, m->ResolveTexture(textures), m, &part.model, distance, s, m->color.a < 0.999f});
+      items_.push_back(
+          {part.mesh, m->ResolveTexture(textures), m, &part.model, distance, s, m->color.a < 0.999f, false});
     }
   }
   BatchItems();

@@ -62,6 +62,7 @@ class RenderSystem final : public EngineSystem {
     float distance;
     int submesh;
     bool transparent;
+    bool vertexLit;
   };
   struct SpriteItem {
     SpriteRenderer* sprite;

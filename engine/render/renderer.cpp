@@ -1,12 +1,29 @@
 #include "engine/render/renderer.h"
 
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 
 namespace tf {
 
-bool Renderer::DrawsSky(const CameraView& view, const SceneLighting& lighting) {
+namespace {
+bool ShowsSky(const CameraView& view, const SceneLighting& lighting) {
   return view.clearFlags == CameraClearFlags::Skybox && lighting.settings.sky != SkyMode::None;
 }
+bool SkyIsFlat(const RenderSettings& s) {
+  return s.sky == SkyMode::Color ||
+         (s.skyTop.r == s.skyBottom.r && s.skyTop.g == s.skyBottom.g && s.skyTop.b == s.skyBottom.b);
+}
+}  // namespace
+
+bool Renderer::DrawsSky(const CameraView& view, const SceneLighting& lighting) {
+  return ShowsSky(view, lighting) && !SkyIsFlat(lighting.settings);
+}
+
+bool Renderer::ClearsToSky(const CameraView& view, const SceneLighting& lighting) {
+  return ShowsSky(view, lighting) && SkyIsFlat(lighting.settings);
+}
+
+void Renderer::SetRenderScale(float scale) { renderScale_ = SnapRenderScale(scale); }
 
 void Renderer::CountCamera(const CameraView& view, const SceneLighting& lighting) {
   ++stats_.cameras;

@@ -50,6 +50,10 @@ struct MeshBatch {
   Vec2 tiling{1, 1};
   bool transparent = false;
   bool unlit = false;
+  /// Small on screen: lit and fogged per vertex rather than per pixel.
+  bool vertexLit = false;
+  /// Distance along the view of the batch's nearest instance (opaque batches go front to back).
+  float nearest = 0;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
 };
@@ -106,6 +110,9 @@ class Renderer {
                          const Mat4& viewProjection, bool depthTest) = 0;
   /// Draws line segments (pairs of vertices) in the current camera.
   virtual void DrawLines(std::span<const LineVertex> vertices) = 0;
+  /// The frame's cameras are drawn (the render system calls it after the last one): a back end
+  /// drawing them at a lower resolution puts their picture on the surface now, before the 2D layer.
+  virtual void EndCameras() {}
   /// Switches to the whole surface for 2D drawing in pixels (after the cameras).
   virtual void BeginOverlay() = 0;
   /// Reads what was drawn this frame into `out` (RGBA8, top row first); false when it cannot.
@@ -123,15 +130,26 @@ class Renderer {
 
   const RenderStats& stats() const { return stats_; }
 
+  /// Fraction of the surface's width and height the cameras draw at from the next frame (snapped
+  /// to 0.5..1 in steps of 0.1, render_scale.h); the 2D layer always draws at full size. Back ends
+  /// that cannot scale draw at full size.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+
  protected:
   // Shared bookkeeping so both back ends count a frame identically.
   void CountCamera(const CameraView& view, const SceneLighting& lighting);
   void CountMeshes(std::span<const MeshBatch> batches);
   void CountQuads(std::span<const QuadVertex> vertices, std::span<const QuadBatch> batches);
   void CountLines(std::span<const LineVertex> vertices);
-  /// Whether a camera with these flags and settings draws the sky (one draw call).
+  /// Whether a camera with these flags and settings draws the gradient sky (one draw call).
   static bool DrawsSky(const CameraView& view, const SceneLighting& lighting);
+  /// Whether its sky is one colour (skyTop), which the camera clears to instead of drawing.
+  static bool ClearsToSky(const CameraView& view, const SceneLighting& lighting);
   RenderStats stats_;
+
+ private:
+  float renderScale_ = 1.0f;
 };
 
 }  // namespace tf

@@ -100,6 +100,9 @@ inline constexpr IntKey VSync{"VSync", 1};
 inline constexpr IntKey FrameCap{"FrameCap", 60};
 /// 1 stops the game and its sound while the window is not in focus.
 inline constexpr IntKey PauseOnFocusLoss{"PauseOnFocusLoss", 1};
+/// The fraction of the window the scene is drawn at (0.5 to 1, upscaled; the HUD stays at full
+/// resolution); 0 (the default) chooses it from the frame time. `--render-scale` overrides it.
+inline constexpr FloatKey RenderScale{"RenderScale", 0};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.

@@ -52,6 +52,7 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
   const char* level = "--level must be a whole number of 1 or more";
   const char* autoplaySeconds = "--autoplay-seconds must be a number of seconds above 0";
   const char* seed = "--seed must be a whole number of 0 or more";
+  const char* renderScale = "--render-scale must be auto or a fraction from 0.5 to 1";
   const std::vector<Refusal> cases = {
       {{"--frames", "-1"}, frames},
       {{"--frames", "1.5"}, frames},
@@ -90,6 +91,12 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
       {{"--record", ""}, "--record must not be empty"},
       {{"--replay", ""}, "--replay must not be empty"},
       {{"--dump-ui", ""}, "--dump-ui must not be empty"},
+      {{"--render-scale", "0.4"}, renderScale},
+      {{"--render-scale", "1.01"}, renderScale},
+      {{"--render-scale", "0"}, renderScale},
+      {{"--render-scale", "nan"}, renderScale},
+      {{"--render-scale", "Auto"}, renderScale},
+      {{"--render-scale", "half"}, renderScale},
       {{"--engine-demo", "GamePlay"}, "--engine-demo must be one of Demo, Showcase"},
       {{"--engine-demo", "demo"}, "--engine-demo must be one of Demo, Showcase"},
       {{"--engine-demo", ""}, "--engine-demo must be one of Demo, Showcase"},
@@ -137,7 +144,8 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   const Parsed p = Parse({"--help"});
   EXPECT_EQ(p.code, 0);
   for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S", "--from-menu",
-                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode", "--offline"})
+                             "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode", "--offline",
+                             "--render-scale S|auto", "--show-fps"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -149,6 +157,12 @@ TEST(CommandLine, AcceptedValuesAreStored) {
   };
   const std::vector<Accepted> cases = {
       {{}, [](const Options& o) { return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1 && !o.offline; }},
+      // Without --render-scale the player's setting decides; auto is 0, a fraction is kept as given.
+      {{}, [](const Options& o) { return o.renderScale < 0 && !o.showFps; }},
+      {{"--render-scale", "auto"}, [](const Options& o) { return o.renderScale == 0; }},
+      {{"--render-scale", "0.5"}, [](const Options& o) { return o.renderScale == 0.5f; }},
+      {{"--render-scale=1"}, [](const Options& o) { return o.renderScale == 1.0f; }},
+      {{"--render-scale", "0.75", "--show-fps"}, [](const Options& o) { return o.renderScale == 0.75f && o.showFps; }},
       {{"--frames", "0"}, [](const Options& o) { return o.frames == 0; }},
       {{"--frames", "2147483647"}, [](const Options& o) { return o.frames == 2147483647; }},
       {{"--fixed-dt", "0.001"}, [](const Options& o) { return o.fixedDt == 0.001f; }},

@@ -1,14 +1,18 @@
 // Frame cost of a field of 2,000 lit meshes (five primitives, four textures, fog and a gradient
 // sky) with a HUD of 120 quads at 1280x720: with the OpenGL renderer (run under xvfb-run; Mesa's
-// llvmpipe takes LP_NUM_THREADS) and headless with the null renderer.
+// llvmpipe takes LP_NUM_THREADS) and headless with the null renderer; and the engine's frame beside
+// its floor, the same frame's triangles drawn by the simplest GL path (bench/support/render_floor.h),
+// alternating frame by frame in one run, with their ratio.
 
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "bench/support/bench_window.h"
+#include "bench/support/render_floor.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
@@ -119,6 +123,53 @@ void BM_GlFrame2000Meshes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GlFrame2000Meshes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// One frame through the window, to the end of rasterisation; its wall time in milliseconds.
+double TimedFrame(World& world, Window& window) {
+  const auto start = std::chrono::steady_clock::now();
+  world.Step(1 / 60.0f);
+  window.Present();
+  glFinish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The engine's frame and its floor alternate, so both see the same machine load; the counters are
+// each one's mean frame time and their ratio. The argument is the engine's render scale in percent.
+void BM_GlFrameBesideFloor2000Meshes(benchmark::State& state) {
+  log::SetMinimumLevel(LogLevel::Warning);
+  bench::BenchWindow opened;
+  if (!bench::OpenBenchWindow(state, opened)) return;
+  auto& window = opened.window;
+  auto floorSwitch = std::make_unique<bench::FloorSwitchRenderer>(std::move(opened.renderer));
+  bench::FloorSwitchRenderer& renderer = *floorSwitch;
+  renderer.engine().SetRenderScale(static_cast<float>(state.range(0)) / 100.0f);
+  {
+    World world;
+    auto& system = world.AddSystem<RenderSystem>(std::move(floorSwitch));
+    world.AddSystem<HudSystem>(world.State<TextureLibrary>());
+    BuildScene(world);
+    for (int i = 0; i < 6; ++i) {  // uploads and shader warm-up on both paths
+      renderer.drawFloor = i % 2 == 1;
+      TimedFrame(world, *window);
+    }
+    double engineMs = 0, floorMs = 0;
+    RenderStats engineStats;
+    for (auto _ : state) {
+      renderer.drawFloor = false;
+      engineMs += TimedFrame(world, *window);
+      engineStats = system.stats();
+      renderer.drawFloor = true;
+      floorMs += TimedFrame(world, *window);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engineMs / n;
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio"] = engineMs / std::max(floorMs, 1e-9);
+    state.counters["draw_calls"] = engineStats.drawCalls;
+    state.counters["triangles"] = engineStats.triangles;
+  }
+}
+BENCHMARK(BM_GlFrameBesideFloor2000Meshes)->Arg(100)->Arg(70)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_NullFrame2000Meshes(benchmark::State& state) {
   World world;

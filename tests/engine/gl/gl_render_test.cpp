@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gl/gl_renderer.h"
+#include "engine/gl/mesh_variant.h"
 #include "engine/gl/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
@@ -21,6 +22,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_library.h"
 #include "tests/engine/gl/gl_window_fixture.h"
 
 namespace tf::test {
@@ -377,6 +379,114 @@ TEST_F(GlRender, CaptureSurvivesAPngRoundTrip) {
   EXPECT_EQ(decoded.width, shot.width);
   EXPECT_EQ(decoded.pixels, shot.pixels);
   EXPECT_NE(At(shot, 640, 360), At(shot, 10, 10)) << "the sphere is in the picture";
+}
+
+TEST_F(GlRender, UntexturedMaterialsDrawWithTheVariantThatFetchesNoTexture) {
+  auto& gl = static_cast<GlRenderer&>(system_->renderer());
+  TextureLibrary& lib = world().State<TextureLibrary>();
+  const auto checker = lib.Get("checker(#ffffff,#000000,4)");
+  const Texture* white = TextureLibrary::White().get();
+  struct Case {
+    const char* what;
+    const Texture* texture;
+    bool vertexLit;
+    MeshVariant want;
+  } cases[] = {
+      {"no texture", nullptr, false, {false, false}},
+      {"the white stand-in of an empty texture name", white, false, {false, false}},
+      {"a texture of its own", checker.get(), false, {true, false}},
+      {"untextured and small on screen", white, true, {false, true}},
+      {"textured and small on screen", checker.get(), true, {true, true}},
+  };
+  for (const Case& c : cases) {
+    MeshBatch batch;
+    batch.texture = c.texture;
+    batch.vertexLit = c.vertexLit;
+    const MeshVariant got = MeshVariantFor(batch);
+    EXPECT_EQ(got, c.want) << c.what;
+    EXPECT_EQ(gl.MeshVariantSamplesTexture(got), c.want.textured) << c.what << ": the program's sampler";
+  }
+
+  // The variant without the fetch lights exactly as a white texture does.
+  MakeCamera({0, 0, -6});
+  world().State<RenderSettings>().sky = SkyMode::None;
+  MakeLight({30, 25, 0});
+  MeshRenderer* box = MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2.5f), {0.8f, 0.4f, 0.2f, 1});
+  const Bitmap untextured = Frame();
+  box->materials[0].texture = "solid(#ffffff)";
+  const Bitmap textured = Frame();
+  for (auto [x, y] : {std::pair{640, 360}, std::pair{560, 300}, std::pair{700, 420}}) {
+    EXPECT_GT(At(untextured, x, y).r, 0.3f) << "the box covers " << x << "," << y;
+    EXPECT_TRUE(Near(At(untextured, x, y), At(textured, x, y), 1.5f * kByte)) << x << "," << y;
+  }
+}
+
+TEST_F(GlRender, TheSkyFillsOnlyWhatNothingCoversAndShowsThroughSeeThroughMeshes) {
+  Camera* cam = MakeCamera({0, 0, 0}, {-10, 0, 0});
+  cam->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::Gradient;
+  rs.skyTop = {0.1f, 0.2f, 0.9f, 1};
+  rs.skyBottom = {0.9f, 0.8f, 0.6f, 1};
+  const Bitmap skyAlone = Frame();
+
+  const Color red{0.9f, 0.1f, 0.1f, 1}, glass{0.1f, 0.9f, 0.2f, 0.5f};
+  MeshRenderer* solid = MakeMesh(PrimitiveType::Box, {0, 1, 8}, Vec3(2), red);
+  solid->materials[0].unlit = true;
+  MeshRenderer* seeThrough = MakeMesh(PrimitiveType::Box, {-4, 1, 8}, Vec3(2), glass);
+  seeThrough->materials[0].unlit = true;
+  const Bitmap img = Frame();
+  const Vec3 solidAt = cam->WorldToScreenPoint({0, 1, 7});
+  const Vec3 glassAt = cam->WorldToScreenPoint({-4, 1, 7});
+  const int sx = static_cast<int>(solidAt.x), sy = static_cast<int>(solidAt.y);
+  const int gx = static_cast<int>(glassAt.x), gy = static_cast<int>(glassAt.y);
+  EXPECT_TRUE(Near(At(img, sx, sy), red, 2 * kByte)) << "the sky never covers what is in front of it";
+  for (auto [x, y] : {std::pair{100, 650}, std::pair{1200, 100}, std::pair{640, 700}, std::pair{900, 360}})
+    EXPECT_TRUE(Near(At(img, x, y), At(skyAlone, x, y), 1.5f * kByte)) << "sky where nothing is drawn at " << x << "," << y;
+  const Color behind = At(skyAlone, gx, gy);
+  const Color blended{0.5f * glass.r + 0.5f * behind.r, 0.5f * glass.g + 0.5f * behind.g, 0.5f * glass.b + 0.5f * behind.b, 1};
+  EXPECT_TRUE(Near(At(img, gx, gy), blended, 3 * kByte)) << "the see-through box blends over the sky";
+
+  rs.sky = SkyMode::Color;  // one colour: the camera clears to it
+  const Bitmap flat = Frame();
+  EXPECT_TRUE(Near(At(flat, 100, 650), rs.skyTop, 1.5f * kByte));
+  EXPECT_TRUE(Near(At(flat, sx, sy), red, 2 * kByte));
+  const Color flatBehind = rs.skyTop;
+  const Color flatBlended{0.5f * glass.r + 0.5f * flatBehind.r, 0.5f * glass.g + 0.5f * flatBehind.g,
+                          0.5f * glass.b + 0.5f * flatBehind.b, 1};
+  EXPECT_TRUE(Near(At(flat, gx, gy), flatBlended, 3 * kByte));
+}
+
+TEST_F(GlRender, AtAReducedRenderScaleTheSceneIsUpscaledAndTheOverlayStaysSharp) {
+  auto& gl = static_cast<GlRenderer&>(system_->renderer());
+  Camera* cam = MakeCamera({0, 0, -6});
+  cam->backgroundColor = {0, 0, 0, 1};
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2), red)->materials[0].unlit = true;
+  auto& overlay = world().AddSystem<OverlaySystem>();
+  overlay.rect = {101, 101, 1, 40};  // one pixel wide: any scaling would smear it
+  const int right = static_cast<int>(cam->WorldToScreenPoint({1, 0, -1}).x);  // the box's right edge
+  struct Case {
+    float scale;
+    PixelSize scene;
+  } cases[] = {{1.0f, {1280, 720}}, {0.5f, {640, 360}}, {0.7f, {896, 504}}, {0.3f, {640, 360}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    gl.SetRenderScale(c.scale);
+    const Bitmap img = Frame();
+    EXPECT_EQ(gl.sceneSize().width, c.scene.width);
+    EXPECT_EQ(gl.sceneSize().height, c.scene.height);
+    ASSERT_EQ(img.width, 1280) << "the picture is the window's size";
+    EXPECT_TRUE(Near(At(img, 640, 360), red, 2 * kByte)) << "the scene fills the window";
+    EXPECT_TRUE(Near(At(img, right - 4, 360), red, 2 * kByte)) << "inside the box's edge";
+    EXPECT_TRUE(Near(At(img, right + 4, 360), {0, 0, 0, 1}, 2 * kByte)) << "outside it";
+    for (int y : {105, 120, 138}) {
+      EXPECT_TRUE(Near(At(img, 101, y), {0, 1, 0, 1}, kByte)) << "the overlay's line at full resolution, y " << y;
+      EXPECT_TRUE(Near(At(img, 100, y), {0, 0, 0, 1}, kByte)) << "left of it, y " << y;
+      EXPECT_TRUE(Near(At(img, 102, y), {0, 0, 0, 1}, kByte)) << "right of it, y " << y;
+    }
+  }
+  gl.SetRenderScale(1);
 }
 
 TEST_F(GlRender, WindowHandlesFullscreenKeysFocusAndClose) {

@@ -202,6 +202,57 @@ TEST_F(RenderSystemTest, TransparentMeshesDrawLastFarthestFirst) {
   EXPECT_EQ(z, (std::vector<float>{25, 15, 5}));
 }
 
+TEST_F(RenderSystemTest, SmallOnScreenMeshesAreLitPerVertexInBatchesOfTheirOwn) {
+  // One box mesh at several distances (a box has no coarser levels, so only the lighting splits).
+  struct Case {
+    float z;
+    bool vertexLit;
+  } cases[] = {{-7, false}, {0, false}, {30, true}, {80, true}};
+  for (const Case& c : cases) MakeMesh(PrimitiveType::Box, {0, 0, c.z});
+  Step(1);
+  ASSERT_EQ(rec->meshCalls.size(), 1u);
+  const auto& call = rec->meshCalls[0];
+  ASSERT_EQ(call.batches.size(), 2u) << "near boxes lit per pixel, far ones per vertex";
+  for (const Case& c : cases) {
+    int found = 0;
+    for (const MeshBatch& b : call.batches)
+      for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+        if (call.instances[i].model[3].z == c.z) {
+          ++found;
+          EXPECT_EQ(b.vertexLit, c.vertexLit) << "box at z " << c.z;
+        }
+    EXPECT_EQ(found, 1) << c.z;
+  }
+}
+
+TEST_F(RenderSystemTest, OpaqueBatchesGoFrontToBackBeforeTheTransparentOnes) {
+  // Each mesh kind its own batch; the nearest instance of each decides where its batch goes.
+  struct Case {
+    PrimitiveType type;
+    float z;
+    float alpha;
+  } cases[] = {{PrimitiveType::Sphere, 40, 1}, {PrimitiveType::Box, -5, 1},  {PrimitiveType::Box, 60, 1},
+               {PrimitiveType::Cylinder, 20, 1}, {PrimitiveType::Cone, 1, 0.5f}, {PrimitiveType::Capsule, 10, 1}};
+  for (const Case& c : cases) MakeMesh(c.type, {0, 0, c.z}, "", {1, 1, 1, c.alpha});
+  Step(1);
+  ASSERT_EQ(rec->meshCalls.size(), 1u);
+  const auto& call = rec->meshCalls[0];
+  std::vector<float> nearestZ;
+  bool transparentSeen = false;
+  for (const MeshBatch& b : call.batches) {
+    if (b.transparent) {
+      transparentSeen = true;
+      continue;
+    }
+    EXPECT_FALSE(transparentSeen) << "an opaque batch after a transparent one";
+    nearestZ.push_back(call.instances[b.firstInstance].model[3].z);
+    EXPECT_FLOAT_EQ(b.nearest, nearestZ.back() + 10) << "the camera stands at z -10";
+  }
+  EXPECT_TRUE(transparentSeen);
+  // The far box (60) is lit per vertex and so a batch apart from the near one (-5).
+  EXPECT_EQ(nearestZ, (std::vector<float>{-5, 10, 20, 40, 60}));
+}
+
 TEST_F(RenderSystemTest, CamerasDrawInDepthOrderAndSwitchedOffOnesAreSkipped) {
   camera->depth = 5;
   camera->backgroundColor = {1, 0, 0, 1};
