@@ -128,7 +128,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
                    "a reaction time late; mouse look; at most eight presses a second)")
           ->excludes("--engine-demo");
   autoplay->each([&options](const std::string& mode) {
-    if (mode != "plain" && mode != "human") Refuse("--autoplay takes no value, or =human");
+    if (mode != "plain" && mode != "human") Refuse("must be given alone or as --autoplay=human");  // CLI11 puts the option's name first
     options.autoplay = true;
     options.autoplayHuman = mode == "human";
   });

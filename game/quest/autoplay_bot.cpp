@@ -412,7 +412,7 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   const Vec3 own = player->transform().position();
   if (human_) {
     // Look at every candidate this frame; what was seen reaches the choice a reaction time late.
-    human_->perception.BeginLook(world(), Camera::Main(world()), world().time().time());
+    human_->perception.BeginLook(world(), Camera::Main(world()), own, world().time().time());
     human_->looking = true;
     GoalKind kind;
     NearestCountedEnemy(quest, own);
@@ -428,6 +428,9 @@ void AutoplayBot::Hunt(QuestManager& quest) {
     target_ = target;
     bestSlotDistance_ = 1e9f;
     stuckFor_ = 0;
+    closer_ = 1;
+    bitingFor_ = 0;
+    lastHealth_ = -1;
   }
   if (!target) {
     if (human_) Search();
@@ -443,7 +446,7 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   // lands sideways: the bot lines up beside the target on the x axis and bites across.
   const Vec3 targetPos = Where(*target);
   const float side = own.x >= targetPos.x ? 1.0f : -1.0f;
-  const Vec3 slot = targetPos + Vec3(side * biteOffset, 0, 0);
+  const Vec3 slot = targetPos + Vec3(side * biteOffset * closer_, 0, 0);
   const Vec3 toSlot = slot - own;
   const float slotDistance = std::sqrt(toSlot.x * toSlot.x + toSlot.z * toSlot.z);
   const Vec3 to = targetPos - own;
@@ -473,6 +476,19 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
   // Blocked on the way: face the target and bite whatever is straight ahead within reach.
   if (blocked) bite_ = std::sqrt(to.x * to.x + to.z * to.z) <= biteRange && std::fabs(dy) < 0.8f && std::fabs(error) < 30;
+  // A person whose bites keep missing (the health bar stays full) comes closer. The plain bot's
+  // analog swim lands nearer the target; the human mode's held key stops at the slot's edge.
+  if (human_ && bite_) {
+    const StatusC* health = target->GetComponent<StatusC>();
+    const float now = health ? static_cast<float>(health->health) : 0;
+    if (lastHealth_ < 0 || now < lastHealth_) {
+      lastHealth_ = now;
+      bitingFor_ = 0;
+    } else if ((bitingFor_ += world().time().deltaTime()) > kMissedBiteSeconds) {
+      closer_ = std::max(kClosest, closer_ * 0.75f);
+      bitingFor_ = 0;
+    }
+  }
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
@@ -557,7 +573,8 @@ void AutoplayBot::FeedAsHuman(InputSystem& input) {
   const uint32_t before = human_->hands.held();
   const uint32_t held = human_->hands.Hold(wanted, world().time().time());
   presses_ += std::popcount(held & ~before);
-  if (held & human::kHoldForward) input.FeedVirtualKey(Key::UpArrow);
+  // The swim key held, on the axis it drives (the virtual layer's keys reach no axis).
+  if (held & human::kHoldForward) input.FeedVirtualAxis("Vertical", 1);
   if (held & human::kHoldRise) input.FeedVirtualKey(Key::U);
   if (held & human::kHoldDive) input.FeedVirtualKey(Key::I);
   if (held & human::kHoldBite) input.FeedVirtualKey(Key::A);

@@ -159,6 +159,12 @@ class AutoplayBot : public Component, public InputFeeder {
   std::unique_ptr<HumanPlay> human_;
   int presses_ = 0;
   float searchFor_ = 0;
+  // The human mode's approach after missed bites: a share of biteOffset, the seconds of biting
+  // since the target's health last fell, and that health.
+  float closer_ = 1;
+  float bitingFor_ = 0;
+  float lastHealth_ = -1;
+  static constexpr float kMissedBiteSeconds = 1.2f, kClosest = 0.4f;
 };
 
 }  // namespace tf::game

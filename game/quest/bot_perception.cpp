@@ -51,8 +51,9 @@ void BotPerception::Clear() {
   lastTaken_ = -1e9;
 }
 
-void BotPerception::BeginLook(World& world, const Camera* camera, double now) {
+void BotPerception::BeginLook(World& world, const Camera* camera, const Vec3& self, double now) {
   world_ = &world;
+  self_ = self;
   camera_ = camera;
   now_ = now;
   current_.at = now;
@@ -68,12 +69,16 @@ void BotPerception::Look(GameObject& thing) {
       if (m.object.Get() == &thing) m.missingSince = -1;
     return;
   }
-  // Not there now: a remembered place in plain view that stays empty for the reaction time is
-  // given up, as a person stops looking for what has swum off.
+  // Not there now: a remembered place in plain view, or reached, that stays empty for the
+  // reaction time is given up, as a person stops looking for what has swum off.
   Memory* m = nullptr;
   for (Memory& e : memory_)
     if (e.object.Get() == &thing) m = &e;
-  if (!m || !InSight(*world_, *camera_, m->position, &thing, hits_)) {
+  const auto checked = [&](const Vec3& place) {
+    const Vec3 d = place - self_;
+    return glm::dot(d, d) < kReachOfHand * kReachOfHand || InSight(*world_, *camera_, place, &thing, hits_);
+  };
+  if (!m || !checked(m->position)) {
     if (m) m->missingSince = -1;
     return;
   }

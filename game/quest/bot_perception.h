@@ -3,7 +3,7 @@
 // seen when it shows on the main camera's screen, within the fog's reach and with no scenery
 // (walls, rocks, the sea floor) between the camera and it. What was seen reaches the bot only
 // after the reaction time, through a delay line of snapshots; the last place each thing was seen
-// stays remembered until the bot looks at that place again and finds it gone.
+// stays remembered until the bot looks at that place again, or comes to it, and finds it gone.
 
 #include <array>
 #include <cstdint>
@@ -47,8 +47,11 @@ class BotPerception {
 
   explicit BotPerception(float reactionSeconds = human::kReactionSeconds);
 
-  /// Starts a frame's look at `now` through `camera`.
-  void BeginLook(World& world, const Camera* camera, double now);
+  /// Within this distance of where it stands, the bot knows a remembered place by being there.
+  static constexpr float kReachOfHand = 3;
+
+  /// Starts a frame's look at `now` through `camera`, the bot standing at `self`.
+  void BeginLook(World& world, const Camera* camera, const Vec3& self, double now);
   /// Looks for `thing` this frame (call for every thing that matters, between BeginLook and EndLook).
   void Look(GameObject& thing);
   /// Ends the frame's look: the snapshot of the reaction time ago reaches the memory.
@@ -76,6 +79,7 @@ class BotPerception {
   World* world_ = nullptr;
   const Camera* camera_ = nullptr;
   double now_ = 0;
+  Vec3 self_{0};
   Snapshot current_;
   std::array<Snapshot, kSnapshots> line_{};
   int newest_ = -1;

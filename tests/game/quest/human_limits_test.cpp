@@ -195,7 +195,7 @@ TEST_F(BotEyes, WhatIsSeenReachesTheBotAReactionTimeLate) {
     target->transform().SetPosition({-3 + 2 * f / 60.0f, 0, 10});
     Step();
     const double now = world().time().time();
-    eyes.BeginLook(world(), camera, now);
+    eyes.BeginLook(world(), camera, Vec3(0, 0, -4), now);
     eyes.Look(*target);
     eyes.EndLook();
     const BotPerception::Memory* m = eyes.Recall(*target);
@@ -214,7 +214,7 @@ TEST_F(BotEyes, RemembersWhatWentOutOfViewUntilItsPlaceShowsEmpty) {
   auto look = [&](int frames) {
     for (int f = 0; f < frames; ++f) {
       Step();
-      eyes.BeginLook(world(), camera, world().time().time());
+      eyes.BeginLook(world(), camera, Vec3(0, 0, -4), world().time().time());
       eyes.Look(*target);
       eyes.EndLook();
     }
@@ -235,12 +235,35 @@ TEST_F(BotEyes, RemembersWhatWentOutOfViewUntilItsPlaceShowsEmpty) {
   EXPECT_FALSE(eyes.Known(*target));
 }
 
+TEST_F(BotEyes, ComingToTheRememberedPlaceAndFindingItEmptyForgetsIt) {
+  BotPerception eyes;
+  Vec3 self(0, 0, -4);
+  auto look = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      Step();
+      eyes.BeginLook(world(), camera, self, world().time().time());
+      eyes.Look(*target);
+      eyes.EndLook();
+    }
+  };
+  look(30);
+  ASSERT_TRUE(eyes.Known(*target));
+  // It slips away behind the camera while the camera turns aside: its place is out of view.
+  target->transform().SetPosition({0, 0, -10});
+  camera->transform().SetRotation(math::Euler(0, 90, 0));
+  look(60);
+  ASSERT_TRUE(eyes.Known(*target)) << "far from the place, it is still remembered";
+  self = Vec3(1, 0, 10);  // the bot swims there, still looking aside
+  look(30);
+  EXPECT_FALSE(eyes.Known(*target));
+}
+
 TEST_F(BotEyes, AThingNeverSeenIsNeverKnown) {
   Block("Rock", "Wall", {0, 0, 5});
   BotPerception eyes;
   for (int f = 0; f < 60; ++f) {
     Step();
-    eyes.BeginLook(world(), camera, world().time().time());
+    eyes.BeginLook(world(), camera, Vec3(0, 0, -4), world().time().time());
     eyes.Look(*target);
     eyes.EndLook();
   }
