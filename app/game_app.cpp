@@ -486,6 +486,7 @@ int Run(const Options& commandLine) {
       world.DontDestroyOnLoad(player);
       bot = player->AddComponent<game::AutoplayBot>();
       bot->fromMenu = options.fromMenu;
+      if (options.autoplayHuman) bot->PlayAsHuman(options.seed);
       bot->menuLevel = std::max(level, 1);
       // A script's input comes first; RunAutoplay hands over to the bot when it ends.
       if (replay) bot->SetEnabled(false);

@@ -132,11 +132,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   AddText(cli, "--screenshot", options.screenshot, "FILE",
           "Save the last frame of a windowed run (with --frames) as this PNG file; the run fails when it cannot")
       ->excludes(headless);
+  std::string autoplayMode;
   CLI::Option* autoplay =
-      cli.add_flag("--autoplay", options.autoplay,
+      cli.add_flag("--autoplay{plain}", autoplayMode,
                    "A bot plays the chosen level's quest (after a --replay file's input, from where it ends); "
-                   "exits 0 when it wins")
+                   "exits 0 when it wins. --autoplay=human: within a person's limits (what the camera shows, "
+                   "a reaction time late; mouse look; at most eight presses a second)")
           ->excludes("--engine-demo");
+  autoplay->each([&options](const std::string& mode) {
+    if (mode != "plain" && mode != "human") Refuse("must be given alone or as --autoplay=human");  // CLI11 puts the option's name first
+    options.autoplay = true;
+    options.autoplayHuman = mode == "human";
+  });
   cli.add_flag("--from-menu", options.fromMenu,
                "With --autoplay: start at the first scene (the main menu) and let the bot walk a new player's "
                "screens (consent, language, name, character, world, shop, level button, tutorial) to the quest")

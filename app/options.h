@@ -24,6 +24,7 @@ struct Options {
   std::string screenshot;
   int level = 0;           // >0: store it as the chosen level and start at "Loading"
   bool autoplay = false;   // a bot plays the quest and the run ends with its outcome
+  bool autoplayHuman = false;  // --autoplay=human: the bot plays within a person's limits (docs/bot.md)
   bool fromMenu = false;   // the bot starts at the first scene and walks the menus to the quest
   bool freeMode = false;   // free mode for this run (the stored choice is put back at exit)
   float autoplaySeconds = 600;  // game seconds an autoplay run may take before it counts as lost

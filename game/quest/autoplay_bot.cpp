@@ -1,6 +1,7 @@
 #include "game/quest/autoplay_bot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/component_registration.h"
@@ -21,13 +22,31 @@
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/creatures/vehicle_health.h"
+#include "game/quest/bot_perception.h"
 #include "game/quest/collide_and_kill.h"
+#include "game/quest/human_limits.h"
 #include "game/quest/quest_manager.h"
 #include "game/util/ui_glue.h"
 
 namespace tf::game {
 
 TF_REGISTER_COMPONENT(AutoplayBot);
+
+// The human mode's eyes and hands.
+struct HumanPlay {
+  explicit HumanPlay(uint64_t seed) : hands(budget), mouse(seed) {}
+  human::PressBudget budget;
+  human::Hands hands;
+  human::MouseHand mouse;
+  human::ReactionClock clock;
+  BotPerception perception;
+  bool looking = false;  // inside the frame's look at every candidate
+};
+
+AutoplayBot::AutoplayBot() = default;
+AutoplayBot::~AutoplayBot() = default;
+
+void AutoplayBot::PlayAsHuman(uint64_t seed) { human_ = std::make_unique<HumanPlay>(seed); }
 
 namespace {
 bool Shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
@@ -82,6 +101,12 @@ void AutoplayBot::Report(const std::string& line) {
 bool AutoplayBot::PressButton(GameObject* button) {
   const std::optional<Vec2> point = button ? UiPressPoint(*button) : std::nullopt;
   if (!point) return false;  // hidden, or not laid out yet
+  if (human_) {
+    // A person takes in what has just shown before pressing it, and presses only so fast.
+    const double now = world().time().time();
+    if (!human_->clock.Ready(*button, world().time().frameCount(), now) || !human_->budget.TryPress(now)) return false;
+    ++presses_;
+  }
   InputSystem& input = InputSystem::Of(world());
   input.SetPointer(*point);
   input.PressPointer();
@@ -246,6 +271,11 @@ void AutoplayBot::CareForBaby(BabyManager& baby) {
   if (tool->buttonType != ButtonType::Powder)
     for (GameObject* o : world().FindGameObjectsWithTag(targetTag))
       if (stage && o->transform().IsChildOf(*stage)) target = o;
+  if (human_) {
+    const double now = world().time().time();
+    if (!human_->clock.Ready(tool->gameObject(), world().time().frameCount(), now) || !human_->budget.TryPress(now)) return;
+    ++presses_;
+  }
   const Vec3 from = camera->WorldToScreenPoint(tool->transform().position());
   const Vec3 to = camera->WorldToScreenPoint(target ? target->transform().position() : tool->transform().position());
   drag_ = ToolDrag{true, Vec2(from), Vec2(to), 0, target ? kDragFrames : 1, target ? kHoldFrames : kPowderHoldFrames};
@@ -297,7 +327,8 @@ GameObject* AutoplayBot::NearestCountedEnemy(QuestManager& quest, const Vec3& fr
   float bestSq = 0;
   for (GameObject* e : level->transform().children()) {
     if (!e->CompareTag("Enemy") || !Alive(*e) || !QuestManager::KillCounts(quest.currentQuest, e->name())) continue;
-    const Vec3 d = e->transform().position() - from;
+    if (!Noticed(*e)) continue;
+    const Vec3 d = Where(*e) - from;
     const float sq = glm::dot(d, d);
     if (!best || sq < bestSq) {
       best = e;
@@ -313,7 +344,8 @@ GameObject* AutoplayBot::NearestObjective(QuestManager& quest, const Vec3& from,
   GameObject* best = nullptr;
   float bestSq = 0;
   auto consider = [&](GameObject* o, GoalKind k) {
-    const Vec3 d = o->transform().position() - from;
+    if (!Noticed(*o)) return;
+    const Vec3 d = Where(*o) - from;
     const float sq = glm::dot(d, d);
     if (!best || sq < bestSq) {
       best = o;
@@ -378,16 +410,33 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   ARPGcameraC* camera = world().FindObjectOfType<ARPGcameraC>();
   if (!player || !camera) return;
   const Vec3 own = player->transform().position();
+  if (human_) {
+    // Look at every candidate this frame; what was seen reaches the choice a reaction time late.
+    human_->perception.BeginLook(world(), Camera::Main(world()), own, world().time().time());
+    human_->looking = true;
+    GoalKind kind;
+    NearestCountedEnemy(quest, own);
+    NearestObjective(quest, own, kind);
+    human_->looking = false;
+    human_->perception.EndLook();
+  }
   GameObject* target = target_.Get();
-  if (!target || !GoalStillOpen(*target)) {
+  if (!target || !GoalStillOpen(*target) || !Noticed(*target)) {
     goal_ = GoalKind::Kill;
     target = NearestCountedEnemy(quest, own);
     if (!target) target = NearestObjective(quest, own, goal_);
     target_ = target;
     bestSlotDistance_ = 1e9f;
     stuckFor_ = 0;
+    closer_ = 1;
+    bitingFor_ = 0;
+    lastHealth_ = -1;
   }
-  if (!target) return;
+  if (!target) {
+    if (human_) Search();
+    return;
+  }
+  searchFor_ = 0;
   if (goal_ != GoalKind::Kill) {
     Approach(*target, own, *camera, goal_ == GoalKind::Wreck);
     return;
@@ -395,9 +444,9 @@ void AutoplayBot::Hunt(QuestManager& quest) {
 
   // A hit object stays on its attacker's z line (it keeps the attacker's world z), so a bite only
   // lands sideways: the bot lines up beside the target on the x axis and bites across.
-  const Vec3 targetPos = target->transform().position();
+  const Vec3 targetPos = Where(*target);
   const float side = own.x >= targetPos.x ? 1.0f : -1.0f;
-  const Vec3 slot = targetPos + Vec3(side * biteOffset, 0, 0);
+  const Vec3 slot = targetPos + Vec3(side * biteOffset * closer_, 0, 0);
   const Vec3 toSlot = slot - own;
   const float slotDistance = std::sqrt(toSlot.x * toSlot.x + toSlot.z * toSlot.z);
   const Vec3 to = targetPos - own;
@@ -427,6 +476,19 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
   // Blocked on the way: face the target and bite whatever is straight ahead within reach.
   if (blocked) bite_ = std::sqrt(to.x * to.x + to.z * to.z) <= biteRange && std::fabs(dy) < 0.8f && std::fabs(error) < 30;
+  // A person whose bites keep missing (the health bar stays full) comes closer. The plain bot's
+  // analog swim lands nearer the target; the human mode's held key stops at the slot's edge.
+  if (human_ && bite_) {
+    const StatusC* health = target->GetComponent<StatusC>();
+    const float now = health ? static_cast<float>(health->health) : 0;
+    if (lastHealth_ < 0 || now < lastHealth_) {
+      lastHealth_ = now;
+      bitingFor_ = 0;
+    } else if ((bitingFor_ += world().time().deltaTime()) > kMissedBiteSeconds) {
+      closer_ = std::max(kClosest, closer_ * 0.75f);
+      bitingFor_ = 0;
+    }
+  }
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
@@ -442,7 +504,7 @@ void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPG
     }
   }
   // Swim straight at it, level with it; a target to wreck is bitten once it is within reach.
-  const Vec3 to = target.transform().position() - own;
+  const Vec3 to = Where(target) - own;
   const float flat = std::sqrt(to.x * to.x + to.z * to.z);
   const float error = WrapAngle(glm::degrees(std::atan2(to.x, to.z)) - camera.x());
   horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
@@ -468,13 +530,63 @@ void AutoplayBot::ApproachWall(const GameObject& target, const Vec3& lo, const V
   const float error = WrapAngle(wanted - camera.x());
   horizontal_ = std::clamp(error / fullTurnAngle, -1.0f, 1.0f);
   vertical_ = inSlot ? 0.0f : std::clamp(slotDistance / 2.5f, 0.35f, 1.0f) * (std::fabs(error) < 30 ? 1.0f : 0.3f);
-  const float dy = target.transform().position().y + biteHeight - own.y;
+  const float dy = Where(target).y + biteHeight - own.y;
   rise_ = dy > heightTolerance;
   dive_ = dy < -heightTolerance;
   bite_ = inSlot && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
 }
 
+bool AutoplayBot::Noticed(GameObject& thing) const {
+  if (!human_) return true;
+  if (human_->looking) human_->perception.Look(thing);
+  return human_->perception.Known(thing);
+}
+
+Vec3 AutoplayBot::Where(const GameObject& thing) const {
+  const BotPerception::Memory* seen = human_ ? human_->perception.Recall(thing) : nullptr;
+  return seen ? seen->position : thing.transform().position();
+}
+
+void AutoplayBot::Search() {
+  // As a person looks for what the briefing promised: turn on the spot, then swim on a little
+  // and turn again, every other leg a little higher or lower.
+  constexpr float kTurnSeconds = 3, kLegSeconds = 5;
+  searchFor_ += world().time().deltaTime();
+  const float inLeg = std::fmod(searchFor_, kLegSeconds);
+  const int leg = static_cast<int>(searchFor_ / kLegSeconds) % 4;
+  const bool swimming = inLeg >= kTurnSeconds;
+  horizontal_ = swimming ? 0.0f : 0.5f;
+  vertical_ = swimming ? 1.0f : 0.0f;
+  rise_ = swimming && leg == 1;
+  dive_ = swimming && leg == 3;
+}
+
+void AutoplayBot::FeedAsHuman(InputSystem& input) {
+  // Pixels of mouse motion a person gives per degree the view is off; below one over the view's
+  // degrees per pixel, so the look settles instead of swinging past.
+  constexpr float kPixelsPerDegree = 5;
+  uint32_t wanted = 0;
+  if (bite_) wanted |= human::kHoldBite;
+  if (rise_) wanted |= human::kHoldRise;
+  if (dive_) wanted |= human::kHoldDive;
+  if (vertical_ > 0) wanted |= human::kHoldForward;
+  const uint32_t before = human_->hands.held();
+  const uint32_t held = human_->hands.Hold(wanted, world().time().time());
+  presses_ += std::popcount(held & ~before);
+  // The swim key held, on the axis it drives (the virtual layer's keys reach no axis).
+  if (held & human::kHoldForward) input.FeedVirtualAxis("Vertical", 1);
+  if (held & human::kHoldRise) input.FeedVirtualKey(Key::U);
+  if (held & human::kHoldDive) input.FeedVirtualKey(Key::I);
+  if (held & human::kHoldBite) input.FeedVirtualKey(Key::A);
+  // The motion counts from the next frame, a hand's worth late.
+  if (horizontal_ != 0) input.MoveMouse(Vec2(human_->mouse.Move(horizontal_ * fullTurnAngle * kPixelsPerDegree), 0));
+}
+
 void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {
+  if (human_) {
+    FeedAsHuman(input);
+    return;
+  }
   if (vertical_ != 0) input.FeedVirtualAxis("Vertical", vertical_);
   if (horizontal_ != 0) input.FeedVirtualAxis("Horizontal", horizontal_);
   if (rise_) input.FeedVirtualKey(Key::U);

@@ -10,8 +10,14 @@
 // main menu's screens to the quest as a new player would, by the buttons' labels (consent, language,
 // its name typed, a character, the jungle, the shop's "Play", the level's button), so it keeps
 // finding its way when the panels change. Each event is reported through `onEvent`.
+//
+// In the human mode (`PlayAsHuman`) it plays within a person's limits (docs/bot.md): it knows
+// only what the camera shows, a reaction time late (bot_perception.h), and searches by turning and
+// swimming when it knows of nothing; it turns the view by bounded, unsteady mouse motion and
+// presses at most eight keys or buttons a second (human_limits.h).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -25,6 +31,7 @@ class ARPGcameraC;
 class BabyManager;
 class QuestManager;
 class ToolButton;
+struct HumanPlay;
 
 class AutoplayBot : public Component, public InputFeeder {
   TF_COMPONENT(AutoplayBot, Component)
@@ -64,6 +71,15 @@ class AutoplayBot : public Component, public InputFeeder {
 
   static void Describe(ClassBuilder<AutoplayBot>& b);
 
+  AutoplayBot();
+  ~AutoplayBot() override;
+
+  /// Plays within a person's limits from now on; `seed` shakes its mouse hand.
+  void PlayAsHuman(uint64_t seed);
+  bool human() const { return human_ != nullptr; }
+  /// Key, button and pointer presses the human mode has made (press edges; a hold counts once).
+  int presses() const { return presses_; }
+
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -88,6 +104,15 @@ class AutoplayBot : public Component, public InputFeeder {
   /// The nearest open objective other than a kill, and what to do with it.
   GameObject* NearestObjective(QuestManager& quest, const Vec3& from, GoalKind& kind) const;
   bool GoalStillOpen(const GameObject& target) const;
+  /// Whether the bot may go for `thing`: always, but in the human mode only once it has seen it
+  /// (this looks for it, so every candidate is looked at each frame).
+  bool Noticed(GameObject& thing) const;
+  /// Where the bot believes `thing` is: where it is, or in the human mode where it was last seen.
+  Vec3 Where(const GameObject& thing) const;
+  /// The human mode's look-around when it knows of nothing to go for.
+  void Search();
+  /// The human mode's hands: the wanted steering becomes mouse motion, the wanted keys held keys.
+  void FeedAsHuman(InputSystem& input);
   /// Swims straight at a target (biting it when `bite`).
   void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
   /// Lines up beside a wide target's wall (its bounds `lo`..`hi`) and bites across it.
@@ -131,6 +156,15 @@ class AutoplayBot : public Component, public InputFeeder {
   bool feeding_ = false;
   int32_t menuPause_ = 0;
   bool tutorialSkipped_ = false;
+  std::unique_ptr<HumanPlay> human_;
+  int presses_ = 0;
+  float searchFor_ = 0;
+  // The human mode's approach after missed bites: a share of biteOffset, the seconds of biting
+  // since the target's health last fell, and that health.
+  float closer_ = 1;
+  float bitingFor_ = 0;
+  float lastHealth_ = -1;
+  static constexpr float kMissedBiteSeconds = 1.2f, kClosest = 0.4f;
 };
 
 }  // namespace tf::game

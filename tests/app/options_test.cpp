@@ -79,6 +79,8 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
       {{"--seed", "-1"}, seed},
       {{"--seed", "x"}, seed},
       {{"--seed", "18446744073709551616"}, seed},
+      {{"--autoplay=robot"}, "--autoplay: must be given alone or as --autoplay=human"},
+      {{"--autoplay=Human"}, "--autoplay: must be given alone or as --autoplay=human"},
       {{"--autoplay-seconds", "0"}, autoplaySeconds},
       {{"--autoplay-seconds", "-5"}, autoplaySeconds},
       {{"--autoplay-seconds", "nan"}, autoplaySeconds},
@@ -187,6 +189,9 @@ TEST(CommandLine, AcceptedValuesAreStored) {
       // The bot plays on after a script's input.
       {{"--replay", "p.jsonl", "--autoplay"}, [](const Options& o) { return o.autoplay && o.replay == "p.jsonl"; }},
       {{"--autoplay", "--from-menu"}, [](const Options& o) { return o.autoplay && o.fromMenu; }},
+      {{"--autoplay"}, [](const Options& o) { return o.autoplay && !o.autoplayHuman; }},
+      {{"--autoplay=human", "--from-menu"}, [](const Options& o) { return o.autoplay && o.autoplayHuman && o.fromMenu; }},
+      {{"--autoplay=plain"}, [](const Options& o) { return o.autoplay && !o.autoplayHuman; }},
       {{"--headless", "--autoplay", "--check-content"},
        [](const Options& o) { return o.headless && o.autoplay && o.checkContent; }},
   };
