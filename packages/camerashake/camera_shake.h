@@ -23,6 +23,9 @@ class CameraShake : public Component {
 
   /// Starts a shake (a running one starts over at full strength).
   void PlayShake();
+  /// Starts a shake of its own strength and length (a light one for a landed bite, say); the
+  /// fields stay as they are for the next plain shake.
+  void PlayShake(float shakeMagnitude, float shakeSeconds);
   bool isShaking() const { return remaining_ > 0; }
   /// The offset applied this frame.
   const Vec3& offset() const { return offset_; }
@@ -34,6 +37,8 @@ class CameraShake : public Component {
   void TakeBackOffset();
 
   float remaining_ = 0;
+  float length_ = 0;      // of the running shake
+  float strength_ = 0;    // its largest offset
   Vec3 offset_{0};
   uint32_t versionAfterApply_ = 0;
 };
