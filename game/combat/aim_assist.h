@@ -51,7 +51,9 @@ int PickAimTarget(const AimCone& cone, std::span<const AimCandidate> candidates,
   for (size_t i = 0; i < candidates.size(); ++i) {
     const AimCandidate& c = candidates[i];
     if (!WithinReach(cone, c)) continue;
-    const float off = DegreesOffAxis(cone, c.centre);
+    // A bite that leaves inside a body meets it whatever way it points.
+    const bool inside = glm::length(c.centre - cone.origin) <= c.radius;
+    const float off = inside ? 0.0f : DegreesOffAxis(cone, c.centre);
     if (off > cone.halfAngleDegrees) continue;
     const float score = off / std::max(cone.halfAngleDegrees, 1e-3f) +
                         0.25f * glm::length(c.centre - cone.origin) / std::max(cone.reach, 1e-3f);

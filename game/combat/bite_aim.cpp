@@ -127,6 +127,8 @@ GameObject* BiteAim::Refresh() {
 
 Quat BiteAim::AssistedRotation(const Quat& aim) {
   if (!Pick(aim) || !assist) return aim;
+  // Leaving inside the body, the bite meets it as it is: turning it would only tip it over.
+  if (glm::length(targetCentre_ - origin_) <= targetRadius_) return aim;
   return AimAt(origin_, targetCentre_, aim);
 }
 

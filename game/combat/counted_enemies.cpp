@@ -2,16 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "game/combat/status.h"
 
 namespace tf::game {
 
+namespace {
+bool IsUnder(const GameObject& o, const GameObject& root) {
+  for (const GameObject* p = &o; p; p = p->transform().parent())
+    if (p == &root) return true;
+  return false;
+}
+}  // namespace
+
 bool IsCountedEnemy(const QuestProgress* quest, const GameObject& enemy) {
   if (!enemy.activeInHierarchy() || enemy.IsDestroyRequested() || !enemy.CompareTag("Enemy")) return false;
   const StatusC* status = enemy.GetComponent<StatusC>();
   if (!status || status->dead || status->health <= 0) return false;
-  return !quest || quest->WouldCountKill(enemy.name());
+  if (!quest) return true;
+  // A running quest counts the creatures of its own level only; free roaming ones elsewhere in the
+  // sea are no part of it.
+  if (const GameObject* level = quest->QuestContent(quest->RunningQuest()); level && !IsUnder(enemy, *level)) return false;
+  return quest->WouldCountKill(enemy.name());
 }
 
 void BodyOf(const GameObject& creature, Vec3& centre, float& radius, float fallbackRadius) {

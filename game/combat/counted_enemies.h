@@ -10,7 +10,8 @@
 
 namespace tf::game {
 
-/// Whether `enemy` is alive, shown and counted by `quest` (null: no quest, every enemy counts).
+/// Whether `enemy` is alive, shown and counted by `quest`: one of the running quest's level whose
+/// kill it counts (null, or no level running: every live enemy counts).
 bool IsCountedEnemy(const QuestProgress* quest, const GameObject& enemy);
 
 /// The middle of a creature's body and the radius of a ball inside it, from its collider; its

@@ -34,7 +34,7 @@ void CameraShake::LateUpdate() {
   if (remaining_ <= 0) return;
   const float strength = strength_ * (remaining_ / length_);
   remaining_ -= world().time().deltaTime();
-  offset_ = world().random().InsideUnitSphere() * strength;
+  offset_ = random_.InsideUnitSphere() * strength;
   transform().SetLocalPosition(transform().localPosition() + offset_);
   versionAfterApply_ = transform().version();
 }

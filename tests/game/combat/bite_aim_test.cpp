@@ -54,6 +54,8 @@ TEST(AimCone, PicksWhatIsInsideTheConeAndWithinReach) {
       {"behind", at(180, 1.0f), 0.5f, false},
       {"close but well above", Vec3(0, 1.5f, 0.8f), 0.5f, false},
       {"slightly above, ahead", Vec3(0, 0.3f, 1.5f), 0.5f, true},
+      {"the bite leaves inside the body, its middle just below", Vec3(0.1f, -0.3f, 0), 0.5f, true},
+      {"just below but not round the bite's start", Vec3(0.1f, -0.6f, 0), 0.5f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
