@@ -37,6 +37,7 @@ void ARPGcameraC::Describe(ClassBuilder<ARPGcameraC>& b) {
       .Field("TurnSpeed", &ARPGcameraC::TurnSpeed)
       .Field("heightDamping", &ARPGcameraC::heightDamping)
       .Field("lookAngle", &ARPGcameraC::lookAngle)
+      .Field("lift", &ARPGcameraC::lift)
       .Field("aimAngle", &ARPGcameraC::aimAngle)
       .Field("lockOn", &ARPGcameraC::lockOn);
 }
@@ -68,7 +69,11 @@ void ARPGcameraC::SnapBehindTarget() {
   y_ = angles.x;
   const Quat rotation = math::Euler(lookAngle, x_, 0);
   transform().SetRotation(rotation);
-  transform().SetPosition(t->transform().position() + Vec3(0, targetHeight, 0) - rotation * math::kForward * distance);
+  transform().SetPosition(PlacementFor(t->transform().position() + Vec3(0, targetHeight, 0), rotation));
+}
+
+Vec3 ARPGcameraC::PlacementFor(const Vec3& centre, const Quat& rotation) const {
+  return centre - rotation * math::kForward * distance + rotation * math::kUp * lift;
 }
 
 void ARPGcameraC::LateUpdate() {
@@ -112,13 +117,13 @@ void ARPGcameraC::LateUpdate() {
   }
 
   const Vec3 centre = t->transform().position() + Vec3(0, targetHeight, 0);
-  const Vec3 back = rotation * math::kForward;
-  Vec3 position = centre - back * distance;
+  Vec3 position = PlacementFor(centre, rotation);
   // Trigger volumes (pick-ups, checkpoints, hit objects) are not in the camera's way.
   hit = physics::Linecast(w, centre, position, layers::kAll, QueryTriggers::Ignore);
   if (hit && hit->gameObject && hit->gameObject->CompareTag("Wall")) {
+    // Pulled in along the same line, towards the orbit centre.
     const float pulled = math::Distance(centre, hit->point) - kWallGap;
-    position = centre - back * pulled;
+    position = centre + math::Normalized(position - centre) * pulled;
   }
   cam.SetPosition(position);
 }

@@ -44,6 +44,10 @@ class ARPGcameraC : public Component {
   float heightDamping = 3;
   /// Pitch of the camera's own rotation.
   float lookAngle = 0;
+  /// Units the camera rises along its own up above the line behind the orbit centre. With a
+  /// little pitch it sets the creature below the screen's middle, so what lies ahead at the
+  /// creature's depth shows above it instead of behind it; 0 keeps the camera on the line.
+  float lift = 0;
   /// The aim published to the attack controller: Euler(y - aimAngle, x, 0).
   Quat aim{1, 0, 0, 0};
   /// Degrees by which the aim is raised above the pitch `y`.
@@ -64,6 +68,9 @@ class ARPGcameraC : public Component {
   /// Turns and places the camera behind its target at once, without the heading lag: a quest's
   /// start shows what lies ahead of the player from the first frame.
   void SnapBehindTarget();
+
+  /// Where the camera stands for orbit centre `centre` and rotation `rotation`, before the wall test.
+  Vec3 PlacementFor(const Vec3& centre, const Quat& rotation) const;
 
   /// Folds an angle below -360 or above 360 back by one turn, then clamps it to [min, max].
   static float ClampAngle(float angle, float min, float max);

@@ -22,6 +22,8 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
 #include "game/combat/arpg_camera.h"
+#include "game/combat/bite_aim.h"
+#include "game/combat/bite_feedback.h"
 #include "game/combat/bullet_status.h"
 #include "game/combat/player_animation.h"
 #include "game/combat/player_mecanim_animation.h"
@@ -286,7 +288,7 @@ Routine AttackTriggerC::AttackCombo() {
 
     ++c;
     nextFire = static_cast<float>(world().time().time()) + attackSpeed;
-    if (BulletStatusC* carrier = ReleaseHit(attackPrefab)) {
+    if (BulletStatusC* carrier = ReleaseBite()) {
       if (StatusC* status = Status(); status && status->hiddenStatus.drainTouch > 0)
         carrier->drainHp += status->hiddenStatus.drainTouch;
     }
@@ -573,6 +575,18 @@ BulletStatusC* AttackTriggerC::ReleaseHit(const TemplateRef& templ) {
     return nullptr;
   }
   carrier->Setting(str, matk, kHitSide, &gameObject());
+  return carrier;
+}
+
+BulletStatusC* AttackTriggerC::ReleaseBite() {
+  GameObject* point = attackPoint.Get();
+  const Quat aim = point ? point->transform().rotation() : Quat(1, 0, 0, 0);
+  if (auto* assist = GetComponent<BiteAim>(); assist && point) point->transform().SetRotation(assist->AssistedRotation(aim));
+  BulletStatusC* carrier = ReleaseHit(attackPrefab);
+  // Only this bite is turned: the attack point goes on following the camera's aim.
+  if (point) point->transform().SetRotation(aim);
+  if (carrier)
+    if (auto* feedback = GetComponent<BiteFeedback>()) feedback->BiteReleased(*carrier);
   return carrier;
 }
 

@@ -136,6 +136,8 @@ class AttackTriggerC : public Component {
   float ComboPauseFor(const AnimationClip& clip);
   /// An instance of `templ` at the attack point with this attacker's values; its carrier or null.
   BulletStatusC* ReleaseHit(const TemplateRef& templ);
+  /// The melee bite: turned by the creature's aim assist when it has one, and watched for a miss.
+  BulletStatusC* ReleaseBite();
   ARPGcameraC* FollowCamera() const;
   bool SlotUsable(int32_t slot) const;
   void SetCameraLockOn(bool on);

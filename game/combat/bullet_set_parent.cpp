@@ -24,8 +24,7 @@ void BulletSetParentC::Start() {
   if (setRotation) transform().SetEulerAngles(rotationSetTo);
   if (GameObject* attacker = carrier ? carrier->shooter.Get() : nullptr) {
     transform().SetParent(attacker, true);
-    const Vec3 own = transform().position();
-    transform().SetPosition({own.x, own.y, attacker->transform().position().z});
+    transform().SetPosition(SettledPosition(transform().position(), attacker->transform().position()));
   } else {
     log::Warning("BulletSetParentC '" + gameObject().name() + "': no attacker to follow; it stays where it is");
   }

@@ -22,6 +22,10 @@ class BulletSetParentC : public Component {
 
   static void Describe(ClassBuilder<BulletSetParentC>& b);
 
+  /// Where a hit object released at `released` settles once it follows an attacker at `attacker`:
+  /// it keeps the attacker's own z, so a bite leaves level with the biter along z.
+  static Vec3 SettledPosition(const Vec3& released, const Vec3& attacker) { return {released.x, released.y, attacker.z}; }
+
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/combat/attack_trigger.h"
+#include "game/combat/bite_feedback.h"
 #include "game/combat/props_destroyer.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
@@ -120,6 +121,8 @@ void BulletStatusC::OnTriggerEnter(Collider& other) {
 void BulletStatusC::HitScenery(Collider& other) {
   GameObject& target = other.gameObject();
   if (Rigidbody* body = target.GetComponent<Rigidbody>()) {
+    const bool worthIt = target.CompareTag("Vehicle") || target.CompareTag("Building") || target.CompareTag("Props");
+    if (BiteFeedback* feedback = worthIt ? Feedback() : nullptr) feedback->Connected(*this);
     if (target.CompareTag("Vehicle"))
       HitVehicle(target, *body);
     else if (target.CompareTag("Building"))
@@ -203,6 +206,7 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
   else
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
+  if (BiteFeedback* feedback = Feedback()) feedback->LandedOn(*this, enemy);
   // The player's own hurt sound comes with its flinch; every other target sounds the hit.
   if (!enemy.CompareTag("Player")) GameSounds::Play(world(), Cue::Hit);
   if (GameObject* attacker = shooter.Get()) {
@@ -309,6 +313,11 @@ Vec3 BulletStatusC::AttackerForward() const {
 
 void BulletStatusC::PlayImpactSound(const std::string& name) {
   if (MySoundManager* sounds = MySoundManager::ins(world())) sounds->PlaySound(name);
+}
+
+BiteFeedback* BulletStatusC::Feedback() const {
+  GameObject* attacker = shooter.Get();
+  return attacker ? attacker->GetComponent<BiteFeedback>() : nullptr;
 }
 
 void BulletStatusC::ShakeCamera() {

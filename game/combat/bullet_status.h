@@ -23,6 +23,7 @@ namespace tf::game {
 /// Which attack value and which defence a hit uses.
 enum class AtkType : int32_t { Physic = 0, Magic = 1 };
 
+class BiteFeedback;
 class QuestProgress;
 class StatusC;
 
@@ -84,6 +85,8 @@ class BulletStatusC : public Component {
   void PlayImpactSound(const std::string& name);
   void ShakeCamera();
   void RemoveSelf();
+  /// The attacker's bite feedback, or null.
+  BiteFeedback* Feedback() const;
 
   bool removing_ = false;
 };

@@ -119,6 +119,7 @@ class QuestManager : public QuestProgress {
   void TagPlayer(bool val);
   /// Counts a kill of an enemy named `name` by the running quest's filter; true when counted.
   bool CountKill(const std::string& name) override;
+  bool WouldCountKill(const std::string& name) const override { return KillCounts(currentQuest, name); }
 
   // QuestProgress: the layers below read and raise the fields above through these.
   int32_t RunningQuest() const override { return currentQuest; }

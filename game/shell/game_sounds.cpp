@@ -38,7 +38,7 @@ void CueSound::Describe(RecordBuilder<CueSound>& b) { b.Field("clip", &CueSound:
 // The mix: the cues that tell the player something went right or wrong sit on top, the bite the
 // player hears most often a little lower, the button press and the beds well under the action.
 // A kill lands with its hit and the next bite over the music and the bed, so the levels leave
-// room for those to sum without clipping.
+// room for those to sum without clipping. A missed bite's swish stays under the bite itself.
 GameSounds::GameSounds()
     : bite(Sound(sounds::Bite, 0.4f)),
       hit(Sound(sounds::Hit, 0.5f)),
@@ -50,6 +50,7 @@ GameSounds::GameSounds()
       success(Sound(sounds::Success, 0.6f)),
       failure(Sound(sounds::Failure, 0.6f)),
       uiPress(Sound(sounds::UiPress, 0.35f)),
+      miss(Sound(sounds::Swish, 0.3f)),
       worldMusic{Asset(sounds::JungleMusic), Asset(sounds::CityMusic)},
       underwaterAmbience(Asset(sounds::Underwater)),
       surfaceAmbience(Asset(sounds::Surface)) {}
@@ -65,6 +66,7 @@ void GameSounds::Describe(ClassBuilder<GameSounds>& b) {
       .Field("success", &GameSounds::success)
       .Field("failure", &GameSounds::failure)
       .Field("uiPress", &GameSounds::uiPress)
+      .Field("miss", &GameSounds::miss)
       .Field("worldMusic", &GameSounds::worldMusic)
       .Field("musicWorld", &GameSounds::musicWorld)
       .Field("musicVolume", &GameSounds::musicVolume)
@@ -139,6 +141,7 @@ const CueSound& GameSounds::SoundOf(Cue cue) const {
     case Cue::Success: return success;
     case Cue::Failure: return failure;
     case Cue::UiPress: return uiPress;
+    case Cue::Miss: return miss;
   }
   return bite;
 }

@@ -17,8 +17,8 @@
 
 namespace tf::game {
 
-enum class Cue : uint8_t { Bite, Hit, Kill, Hurt, Eat, Pickup, Checkpoint, Success, Failure, UiPress };
-inline constexpr size_t kCueCount = 10;
+enum class Cue : uint8_t { Bite, Hit, Kill, Hurt, Eat, Pickup, Checkpoint, Success, Failure, UiPress, Miss };
+inline constexpr size_t kCueCount = 11;
 
 /// One cue: its clip and its level in the mix (0..1).
 struct CueSound {
@@ -33,6 +33,8 @@ class GameSounds : public Component {
   GameSounds();
 
   CueSound bite, hit, kill, hurt, eat, pickup, checkpoint, success, failure, uiPress;
+  /// A bite that met nothing: a swish of water.
+  CueSound miss;
   /// The music loop of each world (0 jungle, 1 city); the scene says which world it is in
   /// `musicWorld`, as the level played, not the menu's last world choice, decides the world. An
   /// empty entry, or a world beyond the list, plays no music.

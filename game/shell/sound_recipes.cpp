@@ -249,6 +249,15 @@ SynthRecipe MakeUiPress() {
   return r;
 }
 
+// Water pushed aside and nothing met: two soft noise sweeps, brighter then darker, no thud.
+SynthRecipe MakeSwish() {
+  SynthRecipe r;
+  r.layers = {Noise(0, 0.16f, 0.7f, 3200, {0.04f, 0.05f, 0.6f, 0.07f}),
+              Noise(0.05f, 0.16f, 0.8f, 1300, {0.03f, 0.05f, 0.6f, 0.08f})};
+  r.peak = 0.5f;
+  return r;
+}
+
 SynthRecipe MakeWood() {
   SynthRecipe r;
   r.layers = {Tone(Waveform::Sine, 220, 180, 0, 0.15f, 0.7f, kPluck), Noise(0, 0.05f, 0.6f, 2500, kTap),
@@ -287,16 +296,16 @@ struct Entry {
   Maker make;
 };
 
-const std::array<Entry, 18> kRecipes{{
+const std::array<Entry, 19> kRecipes{{
     {Bite, MakeBite},         {Hit, MakeHit},         {Kill, MakeKill},         {Hurt, MakeHurt},
     {Eat, MakeEat},           {Pickup, MakePickup},   {Checkpoint, MakeCheckpoint}, {Success, MakeSuccess},
     {Failure, MakeFailure},   {UiPress, MakeUiPress}, {Wood, MakeWood},         {Metal, MakeMetal},
     {Rustle, MakeRustle},     {Crash, MakeCrash},     {Underwater, UnderwaterBed}, {Surface, SurfaceBed},
-    {JungleMusic, JungleLoop}, {CityMusic, CityLoop},
+    {JungleMusic, JungleLoop}, {CityMusic, CityLoop}, {Swish, MakeSwish},
 }};
 
-const std::array<std::string_view, 18> kNames = [] {
-  std::array<std::string_view, 18> names{};
+const std::array<std::string_view, kRecipes.size()> kNames = [] {
+  std::array<std::string_view, kRecipes.size()> names{};
   for (size_t i = 0; i < kRecipes.size(); ++i) names[i] = kRecipes[i].name;
   return names;
 }();

@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds, made from recipes rather than files: the action cues (bite, hit, kill, eat,
-// pick-up, checkpoint, success, failure, button press, hurt, impacts), the ambience beds under and
+// pick-up, checkpoint, success, failure, button press, hurt, a missed bite's swish, impacts), the ambience beds under and
 // above the water and a music loop per world. Registered once per world; each clip is rendered the
 // first time something plays it.
 
@@ -32,6 +32,7 @@ inline constexpr std::string_view Underwater = "amb_underwater";
 inline constexpr std::string_view Surface = "amb_surface";
 inline constexpr std::string_view JungleMusic = "music_jungle";
 inline constexpr std::string_view CityMusic = "music_city";
+inline constexpr std::string_view Swish = "sfx_swish";
 
 /// Every recipe name above, in that order.
 std::span<const std::string_view> All();

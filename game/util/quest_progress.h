@@ -46,6 +46,11 @@ class QuestProgress : public Component {
   // --- Progress reported from below ---
   /// Counts the kill of an enemy named `name` by the running quest's filter; true when counted.
   virtual bool CountKill(const std::string& name) = 0;
+  /// Whether the running quest would count the kill of an enemy named `name` (counting nothing).
+  virtual bool WouldCountKill(const std::string& name) const {
+    (void)name;
+    return true;
+  }
   /// Counts one destroyed objective (a building, a vehicle).
   virtual void CountDestroyed() = 0;
   /// Counts one checkpoint reached (a finished baby-care step, say).

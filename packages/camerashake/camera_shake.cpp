@@ -10,10 +10,16 @@ TF_REGISTER_COMPONENT(CameraShake);
 
 void CameraShake::Describe(ClassBuilder<CameraShake>& b) {
   b.Field("duration", &CameraShake::duration).Field("magnitude", &CameraShake::magnitude);
-  b.Message("PlayShake", &CameraShake::PlayShake);
+  b.Message("PlayShake", static_cast<void (CameraShake::*)()>(&CameraShake::PlayShake));
 }
 
-void CameraShake::PlayShake() { remaining_ = duration > 0 ? duration : 0; }
+void CameraShake::PlayShake() { PlayShake(magnitude, duration); }
+
+void CameraShake::PlayShake(float shakeMagnitude, float shakeSeconds) {
+  remaining_ = shakeSeconds > 0 ? shakeSeconds : 0;
+  length_ = remaining_;
+  strength_ = shakeMagnitude;
+}
 
 void CameraShake::TakeBackOffset() {
   // Only undo our own offset: a camera placed anew since (a follow camera) has none to undo.
@@ -26,9 +32,9 @@ void CameraShake::LateUpdate() {
   if (remaining_ <= 0 && offset_ == Vec3(0)) return;
   TakeBackOffset();
   if (remaining_ <= 0) return;
-  const float strength = magnitude * (remaining_ / duration);
+  const float strength = strength_ * (remaining_ / length_);
   remaining_ -= world().time().deltaTime();
-  offset_ = world().random().InsideUnitSphere() * strength;
+  offset_ = random_.InsideUnitSphere() * strength;
   transform().SetLocalPosition(transform().localPosition() + offset_);
   versionAfterApply_ = transform().version();
 }

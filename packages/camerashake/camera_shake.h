@@ -1,12 +1,15 @@
 #pragma once
 // A shake on the camera's object: PlayShake starts a short random offset of the local position
 // that dies away linearly. The offset is applied after every other per-frame step moved the camera
-// (LateUpdate) and taken back the next frame unless something else placed the camera since.
+// (LateUpdate) and taken back the next frame unless something else placed the camera since. The
+// offsets come from the shake's own seeded source, not the world's, so a shake never changes what
+// the fight rolls next (damage, spawns), only how the view moves.
 
 #include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/type_info.h"
 
 namespace tf {
@@ -23,6 +26,9 @@ class CameraShake : public Component {
 
   /// Starts a shake (a running one starts over at full strength).
   void PlayShake();
+  /// Starts a shake of its own strength and length (a light one for a landed bite, say); the
+  /// fields stay as they are for the next plain shake.
+  void PlayShake(float shakeMagnitude, float shakeSeconds);
   bool isShaking() const { return remaining_ > 0; }
   /// The offset applied this frame.
   const Vec3& offset() const { return offset_; }
@@ -34,8 +40,11 @@ class CameraShake : public Component {
   void TakeBackOffset();
 
   float remaining_ = 0;
+  float length_ = 0;      // of the running shake
+  float strength_ = 0;    // its largest offset
   Vec3 offset_{0};
   uint32_t versionAfterApply_ = 0;
+  Random random_{0x5ba4e};
 };
 
 }  // namespace tf

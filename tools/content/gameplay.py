@@ -2,7 +2,7 @@
 world, the player, the quests and the HUD."""
 import math
 
-from . import ads, city, hud, quests, scenery, sounds
+from . import ads, city, fight, hud, quests, scenery, sounds
 from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_marker, obj
 
 
@@ -17,6 +17,17 @@ def files():
     yield "scenes/CityGamePlay.json", {"objects": scene([scenery.water()] + city.world(), city_levels, city_table, [], [], [],
                                                         free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60],
                                                         sound_world=sounds.CITY)}
+
+
+# The follow camera's placement, inside its zoom limits (1 to 6): a little farther back than the
+# default 4, raised 1 along its own up and looking 6 degrees down. The player's creature then sits
+# in the lower third of the screen (its middle under a quarter up from the bottom) and what lies
+# ahead of it at its own depth, where a bite goes, shows above its back instead of behind it, as in
+# most third-person action games; the far view stays near the screen's middle, where the quests'
+# goals show at their starts.
+CAMERA_FRAMING = {"distance": 5, "lift": 1, "lookAngle": 6}
+# Where the underwater fog starts: past the camera's distance and a bite's reach beyond the creature.
+FOG_START = 12
 
 
 def jungle_wildlife():
@@ -51,10 +62,12 @@ def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode
             "levelCaption": "LV", "healthCaption": "HP", "manaCaption": "MP", "referenceHeight": 720,
             "captionStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#9fc6db", "alignment": "MiddleRight"}}]),
         # Above water there is open sky; below it the camera's Underwater component thickens the air
-        # to a blue linear fog from fogStartDistance to fogEndDistance.
+        # to a blue linear fog from fogStartDistance to fogEndDistance. The fog starts beyond the
+        # player's creature and a bite's reach past it (the camera stands about 5 units back), so
+        # the creature and what it bites are seen clear.
         obj("Sea", [{"type": "SceneRenderSettings", "settings": {
             "ambientLight": ambient, "fog": False, "fogMode": "Linear", "fogColor": "#1f6f8b",
-            "fogStartDistance": 3, "fogEndDistance": 65, "sky": "Gradient", "skyTop": "#2f6fc0", "skyBottom": "#cfe9f2"}}]),
+            "fogStartDistance": FOG_START, "fogEndDistance": 65, "sky": "Gradient", "skyTop": "#2f6fc0", "skyBottom": "#cfe9f2"}}]),
         # Behind the main camera: the briefing and the close-up hide the main camera, and the sea
         # should stay in view rather than going black.
         obj("Backdrop Camera", [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": "#1f6f8b", "fieldOfView": 55,
@@ -62,7 +75,9 @@ def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode
             position=[0, SWIM_HEIGHT + 2, -38], rotation=[8, 0, 0]),
         obj("Main Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 60, "farClipPlane": 600},
                             {"type": "Underwater", "underwaterLevel": UNDERWATER_BELOW},
-                            {"type": "ARPGcameraC", "target": "Player", "targetBody": "Player/Model"}],
+                            {"type": "ARPGcameraC", "target": "Player", "targetBody": "Player/Model", **CAMERA_FRAMING},
+                            # After the follow camera, so its offset lands on the placed camera.
+                            {"type": "CameraShake"}],
             [obj("Underwater Motes", [], [m(f"Mote {i + 1}", "Sphere", "#dff4ff60", pos=(math.cos(i * 1.7) * 1.6, math.sin(i * 2.3) * 0.9, 3 + i * 0.5),
                                            scale=(0.05, 0.05, 0.05), unlit=True) for i in range(8)])],
             tag="MainCamera", position=[0, SWIM_HEIGHT + 2, -36], rotation=[12, 0, 0]),
@@ -81,7 +96,8 @@ def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode
                         {"type": "ShowEnemyHealth", "frame": "panel(#0d2f4dcc,#e2483a,14,2)", "bar": "gradient(#ff7a5c,#c8302a)",
                          "referenceHeight": 720,
                          "nameStyle": {"fontSize": 16, "fontStyle": "Bold", "textColor": "#e6f4fb", "alignment": "MiddleCenter"},
-                         "figureStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}}],
+                         "figureStyle": {"fontSize": 13, "fontStyle": "Bold", "textColor": "#ffffff", "alignment": "MiddleCenter"}},
+                        *fight.player_components()],
          "children": [map_marker("player")]},
         obj("Quests", [], levels),
         *cut_scenes,

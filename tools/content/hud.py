@@ -1,5 +1,5 @@
 """The gameplay HUD and the quest controller that drives it."""
-from . import ads
+from . import ads, fight
 from .output import read_hand_written
 from .common import obj
 from .ui import video_offer, PAD, STRETCH, badge, button, dialog, image, label, panel, rect
@@ -182,7 +182,8 @@ def hud():
         quest_panel(),
         # The touch controls show only to players who touch (TouchControlsVisibility; the mode is a setting).
         obj("GameButtons", [rect(**STRETCH), {"type": "TouchControlsVisibility", "controls": "HUD/GameButtons/HudControls"}],
-            [hud_controls], active=False),
+            # The edge arrows towards counted enemies out of view show with the play controls.
+            [hud_controls, fight.enemy_arrows()], active=False),
         # Left, above the joystick's corner, so neither covers the other when the touch controls show.
         # The minimap ("Minimap Camera" draws it) shows in "Map"; its marker icons are laid over it.
         panel("MapPanel", rect((0, 0), pivot=(0, 0), pos=(16, 296), size=(180, 180)), [

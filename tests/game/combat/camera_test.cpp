@@ -131,6 +131,31 @@ TEST_F(FollowCamera, SitsBehindTheOrbitCentreAndPullsInFrontOfWallsOnly) {
   EXPECT_LT(math::Distance(camT().position(), free), 1e-4f);  // looked through
 }
 
+TEST_F(FollowCamera, LiftRaisesTheCameraAlongItsOwnUpAndWallsPullItInAlongThatLine) {
+  cam->distance = 5;
+  cam->lift = 0.8f;
+  cam->lookAngle = 8;
+  player->transform().SetRotation(math::Euler(0, 30, 0));
+  Step();
+  cam->SnapBehindTarget();  // no heading lag to wait for
+  const Quat view = math::Euler(8, 30, 0);
+  const Vec3 placed = Centre() - view * math::kForward * 5.0f + view * math::kUp * 0.8f;
+  EXPECT_LT(math::Distance(camT().position(), placed), 1e-4f) << "the snap";
+  EXPECT_LT(math::Distance(cam->PlacementFor(Centre(), view), placed), 1e-5f);
+  Step();
+  EXPECT_LT(math::Distance(camT().position(), placed), 1e-4f) << "every frame";
+
+  // A wall across the line: the camera stops short of it on the line from the centre.
+  Box("Wall", "Wall", Centre() + (placed - Centre()) * 0.5f, Vec3(8, 8, 0.2f))->gameObject().transform().SetRotation(
+      math::Euler(0, 30, 0));
+  Step();
+  ASSERT_TRUE(cam->hit.has_value());
+  const Vec3 along = glm::normalize(placed - Centre());
+  EXPECT_NEAR(glm::dot(glm::normalize(camT().position() - Centre()), along), 1.0f, 1e-4f);
+  EXPECT_NEAR(math::Distance(Centre(), camT().position()), cam->hit->distance - ARPGcameraC::kWallGap, 1e-3f);
+  EXPECT_FLOAT_EQ(cam->distance, 5);
+}
+
 TEST_F(FollowCamera, HeadingClosesFivePercentOfTheGapEachFrame) {
   player->transform().SetRotation(math::Euler(0, 90, 0));
   float remaining = 90;

@@ -261,6 +261,40 @@ TEST_F(GamePlayScene, TheFifthQuestsBiteCarriesTheSharksAttackPlusSeven) {
   EXPECT_EQ(bite->playerAttack, 12 + 7);
 }
 
+TEST_F(GamePlayScene, TheCreatureSitsInTheLowerThirdWithWhatItBitesInClearViewAboveIt) {
+  ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
+  Step(30);
+  Camera* camera = Camera::Main(world());
+  ASSERT_NE(camera, nullptr);
+  const auto* follow = camera->GetComponent<ARPGcameraC>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_GE(follow->distance, follow->minDistance);
+  EXPECT_LE(follow->distance, follow->maxDistance);
+  EXPECT_FLOAT_EQ(follow->minDistance, 1);
+  EXPECT_FLOAT_EQ(follow->maxDistance, 6);
+
+  GameObject* player = world().FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  Vec3 lo, hi;
+  player->GetComponent<Collider>()->GetBounds(lo, hi);
+  const Vec3 body = (lo + hi) * 0.5f;
+  const Vec3 top(body.x, hi.y, body.z);
+  const Vec3 onScreen = camera->WorldToViewportPoint(body);
+  EXPECT_NEAR(onScreen.x, 0.5f, 0.05f);
+  EXPECT_GT(onScreen.y, 0.12f) << "the creature stays well inside the view";
+  EXPECT_LT(onScreen.y, 0.36f) << "in the lower third, not in the middle";
+
+  // A creature in front of the jaws, about a body length ahead at the same depth, shows above the
+  // player creature's back, inside the view, and nearer than the fog's start.
+  const Vec3 bitten = body + player->transform().forward() * 2.6f;
+  const Vec3 bittenOnScreen = camera->WorldToViewportPoint(bitten);
+  EXPECT_GT(bittenOnScreen.y, camera->WorldToViewportPoint(top).y) << "not hidden behind the creature";
+  EXPECT_LT(bittenOnScreen.y, 0.9f);
+  ASSERT_TRUE(world().State<RenderSettings>().fog);
+  EXPECT_GT(world().State<RenderSettings>().FogVisibility(math::Distance(camera->transform().position(), bitten)), 0.999f);
+  EXPECT_GT(world().State<RenderSettings>().FogVisibility(math::Distance(camera->transform().position(), body)), 0.999f);
+}
+
 TEST_F(GamePlayScene, UnderWaterTheSeaFogsAndAboveItTheSkyIsClear) {
   ASSERT_NO_FATAL_FAILURE(StartFirstQuest());
   Step();

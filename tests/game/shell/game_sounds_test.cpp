@@ -53,7 +53,7 @@ TEST_F(SoundBoard, EachCuePlaysItsClipAtItsLevelOncePerGap) {
       {Cue::Bite, "sfx_bite", 0.4f},        {Cue::Hit, "sfx_hit", 0.5f},         {Cue::Kill, "sfx_kill", 0.6f},
       {Cue::Hurt, "sfx_hurt", 0.45f},       {Cue::Eat, "sfx_eat", 0.5f},         {Cue::Pickup, "sfx_pickup", 0.45f},
       {Cue::Checkpoint, "sfx_checkpoint", 0.55f}, {Cue::Success, "sfx_success", 0.6f}, {Cue::Failure, "sfx_failure", 0.6f},
-      {Cue::UiPress, "sfx_ui_press", 0.35f},
+      {Cue::UiPress, "sfx_ui_press", 0.35f}, {Cue::Miss, "sfx_swish", 0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
