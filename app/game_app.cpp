@@ -34,6 +34,7 @@
 #include "engine/ui/ui_press.h"
 #include "engine/ui/ui_draw_system.h"
 #include "game/analytics/analytics_upload.h"
+#include "game/combat/hits_landed.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
@@ -143,6 +144,13 @@ int RunAutoplay(World& world, const Options& options, game::AutoplayBot& bot, co
   return bot.outcome() == Outcome::Success ? 0 : 1;
 }
 
+// Whether the frame about to run is the one a timed --screenshot asks for: the frames so far have
+// reached --screenshot-at seconds of game time, or the player landed a hit in one of them.
+bool ScreenshotMomentCame(World& world, const Options& options) {
+  if (options.screenshotAt >= 0 && world.time().time() >= options.screenshotAt) return true;
+  return options.screenshotOnHit && game::PlayerHits::Of(world).landed > 0;
+}
+
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
                 const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
@@ -167,6 +175,10 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   // A replay takes no device input (the window keeps its own keys, such as closing) and plays on
   // out of focus; replays and recordings step at the fixed frame time so they match frame by frame.
   const bool fixedSteps = options.fixedDt > 0 || replay || !options.record.empty();
+  const bool timedShot = !options.screenshot.empty() && (options.screenshotAt >= 0 || options.screenshotOnHit);
+  struct {
+    bool requested = false, saved = false;
+  } shot;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (replay && replay->done()) break;
     SDL_Event event;
@@ -192,16 +204,32 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
       continue;
     }
     const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
-    if (lastFrame && !options.screenshot.empty()) {
-      const std::string path = options.screenshot;
-      RenderSystem::Of(world)->RequestCapture([path](const Bitmap& frameImage) {
-        if (SavePng(frameImage, path)) log::Info("screenshot saved to " + path);
-        else log::Error("cannot save the screenshot to " + path);
+    const bool shootNow = timedShot ? !shot.requested && ScreenshotMomentCame(world, options) : lastFrame;
+    if (shootNow && !options.screenshot.empty()) {
+      shot.requested = true;
+      RenderSystem::Of(world)->RequestCapture([&shot, &world, path = options.screenshot](const Bitmap& frameImage) {
+        shot.saved = SavePng(frameImage, path);
+        if (!shot.saved) {
+          log::Error("cannot save the screenshot to " + path);
+          return;
+        }
+        char when[128];
+        const int n = std::snprintf(when, sizeof when, " (frame %lld, %.3f s of game time",
+                                    static_cast<long long>(world.time().frameCount()), world.time().time());
+        const game::PlayerHits& hits = game::PlayerHits::Of(world);
+        if (hits.landed > 0 && n > 0 && static_cast<size_t>(n) < sizeof when)
+          std::snprintf(when + n, sizeof when - static_cast<size_t>(n), "; the player's first hit at %.3f s", hits.firstAt);
+        log::Info("screenshot saved to " + path + when + ")");
       });
     }
     world.Step(std::min(dt, kLongestWindowFrame));
     window.Present();
     if (platform::QuitRequested(world)) break;  // the game's own exit: the same teardown as closing the window
+    if (timedShot && shot.requested) break;     // the moment's frame is drawn and saved: its run is done
+  }
+  if (timedShot && !shot.saved) {
+    if (!shot.requested) log::Error("the run ended before the screenshot's moment came; nothing was saved");
+    return 1;
   }
   return 0;
 }

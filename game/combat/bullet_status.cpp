@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/combat/attack_trigger.h"
+#include "game/combat/hits_landed.h"
 #include "game/combat/props_destroyer.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
@@ -171,6 +172,7 @@ void BulletStatusC::HitProp(GameObject& prop, Rigidbody& body) {
     body.isKinematic = false;
     body.useGravity = true;
   }
+  CountPlayerHit();
   fracture::Explode(prop);
   const Vec3 forward = AttackerForward();
   body.AddForce(forward * kPropPush);
@@ -187,11 +189,18 @@ void BulletStatusC::DamageStructure(GameObject& target, bool building) {
   if (!health) return;
   const int32_t d = world().random().Range(damage, damageMax);
   health->Health -= d;
+  CountPlayerHit();
   ShowPopup(transform().position(), transform().rotation(), "-" + std::to_string(d), &kRed);
   if (QuestProgress* quest = Quest.Get()) quest->AddScore(d);
   if (building) ShakeCamera();
   PlayImpactSound(target.tag());
   health->CheckHealth();
+}
+
+// Only the player's own attacks: an ally's bite carries the player's side but not its hand.
+void BulletStatusC::CountPlayerHit() {
+  const GameObject* attacker = shooter.Get();
+  if (attacker && attacker->CompareTag("Player")) PlayerHits::Of(world()).Count(world().time().time());
 }
 
 void BulletStatusC::HitEnemy(GameObject& enemy) {
@@ -203,6 +212,7 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
   else
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
+  CountPlayerHit();
   // The player's own hurt sound comes with its flinch; every other target sounds the hit.
   if (!enemy.CompareTag("Player")) GameSounds::Play(world(), Cue::Hit);
   if (GameObject* attacker = shooter.Get()) {
