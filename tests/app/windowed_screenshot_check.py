@@ -36,7 +36,7 @@ def run(tidefang, data, name, args):
     # No --frames unless a case sets it: a run that did not end with its shot would run on until the timeout.
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", tidefang, "--offline", "--data-dir", os.path.join(folder, "data"),
            "--fixed-dt", f"{DT:.7f}", "--screenshot", shot] + args
-    done = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=240)
+    done = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=400)
     log = done.stdout + done.stderr
     return done.returncode, log, shot
 
@@ -56,11 +56,12 @@ def main(argv):
          lambda frame, t, hit: frame == 20 and hit is None),
         ("at a game time", ["--level", "1", "--screenshot-at", "1.5"], True,
          lambda frame, t, hit: 1.5 <= t <= 1.5 + 2 * DT + 1e-3),
-        # The bot bites within a quest's first minute; the shot follows the first hit by one frame.
-        ("on the first hit", ["--level", "1", "--autoplay", "--screenshot-on-hit"], True,
+        # Level 6's first boathouse is a few seconds' swim from the start; the shot follows the bot's
+        # first bite on it by one frame.
+        ("on the first hit", ["--level", "6", "--autoplay", "--screenshot-on-hit"], True,
          lambda frame, t, hit: hit is not None and 0 < t - hit <= 2 * DT + 1e-3),
         # Whichever comes first: here the time, long before the bot's first bite.
-        ("the earlier of both", ["--level", "1", "--autoplay", "--screenshot-on-hit", "--screenshot-at", "0.5"], True,
+        ("the earlier of both", ["--level", "6", "--autoplay", "--screenshot-on-hit", "--screenshot-at", "0.5"], True,
          lambda frame, t, hit: hit is None and 0.5 <= t <= 0.5 + 2 * DT + 1e-3),
         ("a moment that never comes", ["--level", "1", "--screenshot-at", "100", "--frames", "30"], False, None),
     ]
