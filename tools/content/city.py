@@ -17,14 +17,18 @@ QUAY_TOP = WATER_SURFACE + 2.5   # street level
 AFLOAT = WATER_SURFACE - 0.2     # where a boat's origin rides
 BOATHOUSE_BASE = WATER_SURFACE - 2  # a boathouse's ground floor stands in the water on its piles
 
+SILT = "spots(#ffffff,#cbbd9c,60,4)"
+WEATHERED = "spots(#ffffff,#c9c4b8,40,3)"
 STONE, STONE_EDGE, ASPHALT, KERB, GRASS, PATH = "#a39d8f", "#c9c2b1", "#3d4046", "#d6d2c8", "#5f9a45", "#d8c9a3"
 FACADES = ["#e8d5b5", "#d98f6a", "#8fb8c9", "#f2e6c9", "#c9a0a0", "#a8c49a", "#e3b96a", "#b9a6d1", "#f0f0e8", "#7fa8a0"]
 ROOFS = ["#6b4a3a", "#8a3f32", "#4f5a66", "#5a4a42"]
 
 
-def block(name, x0, x1, z0, z1, top, colour, bottom=FLOOR - 1, tag="Wall", collide=True):
-    """A solid box spanning x0..x1, z0..z1 and bottom..top."""
-    comps = [{"type": "MeshRenderer", "primitive": "Box", "materials": [{"color": colour}]}]
+def block(name, x0, x1, z0, z1, top, colour, bottom=FLOOR - 1, tag="Wall", collide=True, texture=None):
+    """A solid box spanning x0..x1, z0..z1 and bottom..top; `texture` is (recipe, tiling)."""
+    material = {"color": colour}
+    if texture: material.update(texture=texture[0], tiling=[texture[1], texture[1]])
+    comps = [{"type": "MeshRenderer", "primitive": "Box", "materials": [material]}]
     if collide: comps.append({"type": "BoxCollider"})
     o = obj(name, comps, position=[r2((x0 + x1) / 2), r2((bottom + top) / 2), r2((z0 + z1) / 2)],
             scale=[r2(x1 - x0), r2(top - bottom), r2(z1 - z0)])
@@ -47,9 +51,10 @@ QUAYS = {  # name: x0, x1, z0, z1
 
 
 def ground():
-    kids = [block("Harbour Floor", -180, 180, -180, 180, FLOOR, "#8a7d5e", bottom=FLOOR - 2)]
+    # Mottled silt on the floor and weathered stone on the quay walls, as the swimmer sees them.
+    kids = [block("Harbour Floor", -180, 180, -180, 180, FLOOR, "#a09070", bottom=FLOOR - 2, texture=(SILT, 40))]
     for name, (x0, x1, z0, z1) in QUAYS.items():
-        kids.append(block(name, x0, x1, z0, z1, QUAY_TOP, STONE))
+        kids.append(block(name, x0, x1, z0, z1, QUAY_TOP, STONE, texture=(WEATHERED, 12)))
     # The quay walls' pale coping and the bollards along the water.
     for name, (x0, x1, z0, z1) in QUAYS.items():
         kids.append(flat(f"{name} Coping", x0, x1, z0, z1, STONE_EDGE, thickness=0.03))
@@ -561,7 +566,7 @@ def harbour_craft():
         (-56, -46, 0, "#fbf7ea"), (-50, -46, 0, "#f6e3c4"), (-44, -46, 0, "#fbf7ea"),
         (-15, 62, 90, "#fbf7ea"), (15, 70, -90, "#e8eef6"), (15, 84, -90, "#fbf7ea")])]
     kids.append(ferry("Island Ferry", 0, 113, 90))
-    kids.append(cargo_ship("Freighter", -2, -88, 200))
+    kids.append(cargo_ship("Freighter", -2, -120, 200))
     return obj("Harbour Craft", [], kids)
 
 
