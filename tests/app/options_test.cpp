@@ -141,6 +141,10 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
     EXPECT_NE(alone.code.value_or(0), 0) << moment[0];
     EXPECT_NE(alone.err.find("requires --screenshot"), std::string::npos) << alone.err;
   }
+  // The tutorial is skipped for a chosen level only.
+  const Parsed tutorialAlone = Parse({"--skip-tutorial"});
+  EXPECT_NE(tutorialAlone.code.value_or(0), 0);
+  EXPECT_NE(tutorialAlone.err.find("requires --level"), std::string::npos) << tutorialAlone.err;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
