@@ -38,6 +38,7 @@
 #include "engine/ui/ui_press.h"
 #include "engine/ui/ui_draw_system.h"
 #include "game/analytics/analytics_upload.h"
+#include "game/combat/hits_landed.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/level_manger.h"
 #include "game/shell/scene_names.h"
@@ -205,6 +206,13 @@ class FrameRateDisplay {
   double elapsed_ = 0;
 };
 
+// Whether the frame about to run is the one a timed --screenshot asks for: the frames so far have
+// reached --screenshot-at seconds of game time, or the player landed a hit in one of them.
+bool ScreenshotMomentCame(World& world, const Options& options) {
+  if (options.screenshotAt >= 0 && world.time().time() >= options.screenshotAt) return true;
+  return options.screenshotOnHit && game::PlayerHits::Of(world).landed > 0;
+}
+
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
                 const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
@@ -234,10 +242,15 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   // A person at the screen ends a played ad with its close button; headless runs end it by itself.
   adnet::AdNetworkSimulator::Of(world).SetClosesFinishedAds(false);
 
-  // A run told how many frames to take (a capture, a test) is scripted: out of focus it goes on,
-  // since nobody is there to bring the window back and its frames would run out paused.
-  const bool pauseOnFocusLoss = game::Settings(&settings).Get(game::keys::PauseOnFocusLoss) != 0 && options.frames < 0;
-  bool screenshotSaved = false;
+  // A run told how many frames to take or when to take its picture (a capture, a test) is
+  // scripted: out of focus it goes on, since nobody is there to bring the window back and its
+  // frames would run out paused.
+  const bool pauseOnFocusLoss = game::Settings(&settings).Get(game::keys::PauseOnFocusLoss) != 0 &&
+                                options.frames < 0 && options.screenshot.empty();
+  const bool timedShot = !options.screenshot.empty() && (options.screenshotAt >= 0 || options.screenshotOnHit);
+  struct {
+    bool requested = false, saved = false;
+  } shot;
   uint64_t last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   // A replay takes no device input (the window keeps its own keys, such as closing) and plays on
@@ -274,11 +287,22 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
       continue;
     }
     const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
-    if (lastFrame && !options.screenshot.empty()) {
-      const std::string path = options.screenshot;
-      RenderSystem::Of(world)->RequestCapture([path, &screenshotSaved](const Bitmap& frameImage) {
-        screenshotSaved = SavePng(frameImage, path);
-        if (screenshotSaved) log::Info("screenshot saved to " + path);
+    const bool shootNow = timedShot ? !shot.requested && ScreenshotMomentCame(world, options) : lastFrame;
+    if (shootNow && !options.screenshot.empty()) {
+      shot.requested = true;
+      RenderSystem::Of(world)->RequestCapture([&shot, &world, path = options.screenshot](const Bitmap& frameImage) {
+        shot.saved = SavePng(frameImage, path);
+        if (!shot.saved) {
+          log::Error("cannot save the screenshot to " + path);
+          return;
+        }
+        char when[128];
+        const int n = std::snprintf(when, sizeof when, " (frame %lld, %.3f s of game time",
+                                    static_cast<long long>(world.time().frameCount()), world.time().time());
+        const game::PlayerHits& hits = game::PlayerHits::Of(world);
+        if (hits.landed > 0 && n > 0 && static_cast<size_t>(n) < sizeof when)
+          std::snprintf(when + n, sizeof when - static_cast<size_t>(n), "; the player's first hit at %.3f s", hits.firstAt);
+        log::Info("screenshot saved to " + path + when + ")");
       });
     }
     world.Step(std::min(dt, kLongestWindowFrame));
@@ -299,10 +323,15 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
                   std::to_string(before).substr(0, 3) + ")");
     }
     if (platform::QuitRequested(world)) break;  // the game's own exit: the same teardown as closing the window
+    if (timedShot && shot.requested) break;     // the moment's frame is drawn and saved: its run is done
   }
-  if (!options.screenshot.empty() && !screenshotSaved) {
-    std::fprintf(stderr, "tidefang: no screenshot was saved to %s (%s)\n", options.screenshot.c_str(),
-                 options.frames < 0 ? "--screenshot needs --frames" : "the run ended before its last frame, or the file cannot be written");
+  if (!options.screenshot.empty() && !shot.saved) {
+    const char* why = shot.requested         ? "the file cannot be written"
+                      : timedShot            ? "the run ended before the screenshot's moment came"
+                      : options.frames < 0   ? "--screenshot needs --frames"
+                                             : "the run ended before its last frame";
+    if (timedShot && !shot.requested) log::Error("the run ended before the screenshot's moment came; nothing was saved");
+    std::fprintf(stderr, "tidefang: no screenshot was saved to %s (%s)\n", options.screenshot.c_str(), why);
     return 1;
   }
   return 0;

@@ -129,10 +129,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
   AddText(cli, "--cache-dir", options.cacheDir, "DIR",
           "Folder for files that can be fetched again, such as promotion images (default: the XDG cache home)");
   AddText(cli, "--content-dir", options.contentDir, "DIR", "Folder of scenes, templates and asset recipes");
-  AddText(cli, "--screenshot", options.screenshot, "FILE",
-          "Save the last frame of a windowed run (with --frames) as this PNG file; the run fails when it cannot")
-      ->excludes(headless);
-  std::string autoplayMode;
+  CLI::Option* screenshot =
+      AddText(cli, "--screenshot", options.screenshot, "FILE",
+              "Save the last frame of a windowed run (with --frames) as this PNG file; the run fails when it cannot")
+          ->excludes(headless);
+  cli.add_option_function<std::string>(
+         "--screenshot-at",
+         [&options](const std::string& text) {
+           double s = 0;
+           if (!ParseFinite(text, s) || s < 0 || s > std::numeric_limits<float>::max())
+             Refuse("--screenshot-at must be a number of seconds of 0 or more");
+           options.screenshotAt = static_cast<float>(s);
+         },
+         "With --screenshot: save the first frame drawn after this many seconds of game time instead, then end the run")
+      ->type_name("S")
+      ->needs(screenshot);
+  cli.add_flag("--screenshot-on-hit", options.screenshotOnHit,
+               "With --screenshot: save the frame after the player's first landed hit (an enemy, a building, a "
+               "vehicle or a prop) instead, then end the run; with --screenshot-at, whichever comes first")
+      ->needs(screenshot);
+>>>>>>> city-day
   CLI::Option* autoplay =
       cli.add_flag("--autoplay{plain}", autoplayMode,
                    "A bot plays the chosen level's quest (after a --replay file's input, from where it ends); "
@@ -187,6 +203,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
       ->type_name("S|auto");
   cli.add_flag("--show-fps", options.showFps,
                "Windowed: print the frame rate (and the render scale) once a second and show it in the window's title");
+  cli.add_flag("--skip-tutorial", options.skipTutorial,
+               "With --level: count the first-run tutorial as done, so the quest opens as for a returning player")
+      ->needs(level);
   cli.add_flag("--offline", options.offline,
                "Report the network as unreachable, as on a device without one");
   cli.add_flag("--check-content", options.checkContent, "Check every scene and template file, then exit");

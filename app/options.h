@@ -22,13 +22,18 @@ struct Options {
   std::string cacheDir;     // files that can be fetched or made again
   std::string contentDir;
   std::string screenshot;
+  // The moment --screenshot is taken instead of the last frame (the run ends with it): the first
+  // frame past this much game time, or the frame after the player's first landed hit, whichever
+  // comes first of those asked for.
+  float screenshotAt = -1;        // game seconds; negative: not asked for
+  bool screenshotOnHit = false;
   int level = 0;           // >0: store it as the chosen level and start at "Loading"
   bool autoplay = false;   // a bot plays the quest and the run ends with its outcome
   bool autoplayHuman = false;  // --autoplay=human: the bot plays within a person's limits (docs/bot.md)
   bool fromMenu = false;   // the bot starts at the first scene and walks the menus to the quest
   bool freeMode = false;   // free mode for this run (the stored choice is put back at exit)
   float autoplaySeconds = 600;  // game seconds an autoplay run may take before it counts as lost
-  bool skipTutorial = false;    // the first-run tutorial is skipped (autoplay runs and their replays)
+  bool skipTutorial = false;    // the first-run tutorial is skipped (--skip-tutorial, autoplay runs and their replays)
   std::string record;      // write every input to this file (docs/replays.md)
   std::string replay;      // feed this file's input instead of the devices
   std::string dumpUi;      // write the shown UI tree here when the run ends

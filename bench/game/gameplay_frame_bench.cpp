@@ -89,6 +89,7 @@ void BM_CityFrame(benchmark::State& state) {
     }
     if (GameObject* ads = world.Find("AdsSequence")) world.Destroy(ads);
     QuestManager* quest = QuestManager::ins(world);
+    quest->SkipCutScene();  // the harbour flyover
     for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
     quest->StartGame();
     if (StatusC* player = quest->status.Get()) player->immortal = true;

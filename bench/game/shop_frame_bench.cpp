@@ -57,6 +57,7 @@ void ShowShop(World& world) {
 // The HUD over the player creature, nothing else of the sea.
 void ShowHudAndPlayer(World& world) {
   QuestManager* quest = QuestManager::ins(world);
+  if (quest->CutScenePlaying()) quest->SkipCutScene();
   for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
   quest->StartGame();
   const std::set<std::string> kept = {"HUD", "Main Camera", "Sun", "Player", "Quest Controller", "Status Overlay"};
@@ -68,6 +69,7 @@ void ShowHudAndPlayer(World& world) {
 // The whole sea after the quest's start, the player immortal, with the map panel shown or hidden.
 void StartQuestWithMap(World& world, bool mapShown) {
   QuestManager* quest = QuestManager::ins(world);
+  if (quest->CutScenePlaying()) quest->SkipCutScene();  // the city's quests open with a flyover
   for (int i = 0; i < 300; ++i) world.Step(kFrame);  // the briefing types out
   quest->StartGame();
   if (StatusC* player = quest->status.Get()) player->immortal = true;

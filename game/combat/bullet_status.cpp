@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/combat/attack_trigger.h"
 #include "game/combat/bite_feedback.h"
+#include "game/combat/hits_landed.h"
 #include "game/combat/props_destroyer.h"
 #include "game/combat/status.h"
 #include "game/creatures/ai_set.h"
@@ -174,6 +175,7 @@ void BulletStatusC::HitProp(GameObject& prop, Rigidbody& body) {
     body.isKinematic = false;
     body.useGravity = true;
   }
+  CountPlayerHit();
   fracture::Explode(prop);
   const Vec3 forward = AttackerForward();
   body.AddForce(forward * kPropPush);
@@ -190,11 +192,18 @@ void BulletStatusC::DamageStructure(GameObject& target, bool building) {
   if (!health) return;
   const int32_t d = world().random().Range(damage, damageMax);
   health->Health -= d;
+  CountPlayerHit();
   ShowPopup(transform().position(), transform().rotation(), "-" + std::to_string(d), &kRed);
   if (QuestProgress* quest = Quest.Get()) quest->AddScore(d);
   if (building) ShakeCamera();
   PlayImpactSound(target.tag());
   health->CheckHealth();
+}
+
+// Only the player's own attacks: an ally's bite carries the player's side but not its hand.
+void BulletStatusC::CountPlayerHit() {
+  const GameObject* attacker = shooter.Get();
+  if (attacker && attacker->CompareTag("Player")) PlayerHits::Of(world()).Count(world().time().time());
 }
 
 void BulletStatusC::HitEnemy(GameObject& enemy) {
@@ -207,6 +216,7 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
   if (BiteFeedback* feedback = Feedback()) feedback->LandedOn(*this, enemy);
+  CountPlayerHit();
   // The player's own hurt sound comes with its flinch; every other target sounds the hit.
   if (!enemy.CompareTag("Player")) GameSounds::Play(world(), Cue::Hit);
   if (GameObject* attacker = shooter.Get()) {

@@ -71,6 +71,7 @@ class BulletStatusC : public Component {
   void HitProp(GameObject& prop, Rigidbody& body);
   void DamageStructure(GameObject& target, bool building);
   void HitEnemy(GameObject& enemy);
+  void CountPlayerHit();
   void HitOwnSide(Collider& other);
   std::string TakeDamage(StatusC& status);
   void Flinch(GameObject& target, bool playerSide);

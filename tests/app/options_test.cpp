@@ -53,6 +53,7 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
   const char* autoplaySeconds = "--autoplay-seconds must be a number of seconds above 0";
   const char* seed = "--seed must be a whole number of 0 or more";
   const char* renderScale = "--render-scale must be auto or a fraction from 0.5 to 1";
+  const char* screenshotAt = "--screenshot-at must be a number of seconds of 0 or more";
   const std::vector<Refusal> cases = {
       {{"--frames", "-1"}, frames},
       {{"--frames", "1.5"}, frames},
@@ -90,6 +91,12 @@ TEST(CommandLine, RefusedValuesSayWhatIsAllowed) {
       {{"--content-dir", ""}, "--content-dir must not be empty"},
       {{"--scene", ""}, "--scene must not be empty"},
       {{"--screenshot", ""}, "--screenshot must not be empty"},
+      {{"--screenshot", "s.png", "--screenshot-at", "-0.5"}, screenshotAt},
+      {{"--screenshot", "s.png", "--screenshot-at", "nan"}, screenshotAt},
+      {{"--screenshot", "s.png", "--screenshot-at", "inf"}, screenshotAt},
+      {{"--screenshot", "s.png", "--screenshot-at", "1e39"}, screenshotAt},
+      {{"--screenshot", "s.png", "--screenshot-at", "ten"}, screenshotAt},
+      {{"--screenshot", "s.png", "--screenshot-at", "3s"}, screenshotAt},
       {{"--record", ""}, "--record must not be empty"},
       {{"--replay", ""}, "--replay must not be empty"},
       {{"--dump-ui", ""}, "--dump-ui must not be empty"},
@@ -140,6 +147,17 @@ TEST(CommandLine, OtherMistakesStopWithCli11sCodes) {
   const Parsed menuWithoutBot = Parse({"--from-menu"});
   EXPECT_NE(menuWithoutBot.code.value_or(0), 0);
   EXPECT_NE(menuWithoutBot.err.find("requires --autoplay"), std::string::npos) << menuWithoutBot.err;
+  // A moment for the screenshot means nothing without the screenshot.
+  for (const std::vector<std::string>& moment :
+       std::vector<std::vector<std::string>>{{"--screenshot-at", "2"}, {"--screenshot-on-hit"}}) {
+    const Parsed alone = Parse(moment);
+    EXPECT_NE(alone.code.value_or(0), 0) << moment[0];
+    EXPECT_NE(alone.err.find("requires --screenshot"), std::string::npos) << alone.err;
+  }
+  // The tutorial is skipped for a chosen level only.
+  const Parsed tutorialAlone = Parse({"--skip-tutorial"});
+  EXPECT_NE(tutorialAlone.code.value_or(0), 0);
+  EXPECT_NE(tutorialAlone.err.find("requires --level"), std::string::npos) << tutorialAlone.err;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
@@ -147,7 +165,8 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
   EXPECT_EQ(p.code, 0);
   for (const char* option : {"--fixed-dt S", "--frames N", "--level N", "--data-dir DIR", "--autoplay-seconds S", "--from-menu",
                              "--engine-demo NAME", "engine's own demo scenes (Demo, Showcase)", "--free-mode", "--offline",
-                             "--render-scale S|auto", "--show-fps"})
+                             "--render-scale S|auto", "--show-fps", "--screenshot-at S", "--screenshot-on-hit",
+                             "--skip-tutorial", "--config-dir DIR", "--cache-dir DIR", "--fullscreen", "--windowed"})
     EXPECT_NE(p.out.find(option), std::string::npos) << option << " in\n" << p.out;
   EXPECT_NE(p.out.find("(0.001 to 0.1)"), std::string::npos) << p.out;
 }
@@ -158,7 +177,17 @@ TEST(CommandLine, AcceptedValuesAreStored) {
     std::function<bool(const Options&)> check;
   };
   const std::vector<Accepted> cases = {
-      {{}, [](const Options& o) { return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1 && !o.offline; }},
+      {{}, [](const Options& o) {
+         return o.frames == -1 && o.fixedDt == 0 && o.level == 0 && o.seed == 1 && !o.offline && o.screenshotAt < 0 &&
+                !o.screenshotOnHit;
+       }},
+      {{"--screenshot", "s.png", "--screenshot-at", "0"}, [](const Options& o) { return o.screenshotAt == 0; }},
+      {{"--screenshot", "s.png", "--screenshot-at=12.5"},
+       [](const Options& o) { return o.screenshotAt == 12.5f && !o.screenshotOnHit; }},
+      {{"--screenshot-on-hit", "--screenshot", "s.png"},
+       [](const Options& o) { return o.screenshotOnHit && o.screenshotAt < 0 && o.screenshot == "s.png"; }},
+      {{"--screenshot", "s.png", "--screenshot-on-hit", "--screenshot-at", "60"},
+       [](const Options& o) { return o.screenshotOnHit && o.screenshotAt == 60; }},
       // Without --render-scale the player's setting decides; auto is 0, a fraction is kept as given.
       {{}, [](const Options& o) { return o.renderScale < 0 && !o.showFps; }},
       {{"--render-scale", "auto"}, [](const Options& o) { return o.renderScale == 0; }},
@@ -185,7 +214,8 @@ TEST(CommandLine, AcceptedValuesAreStored) {
       {{"--record", "r.jsonl", "--replay", "p.jsonl", "--dump-ui", "ui.json"},
        [](const Options& o) { return o.record == "r.jsonl" && o.replay == "p.jsonl" && o.dumpUi == "ui.json"; }},
       {{"--free-mode"}, [](const Options& o) { return o.freeMode && !o.autoplay; }},
-      {{"--offline", "--headless"}, [](const Options& o) { return o.offline && o.headless; }},
+      {{"--offline", "--headless"}, [](const Options& o) { return o.offline && o.headless && !o.skipTutorial; }},
+      {{"--level", "6", "--skip-tutorial"}, [](const Options& o) { return o.skipTutorial && o.level == 6 && !o.autoplay; }},
       // The bot plays on after a script's input.
       {{"--replay", "p.jsonl", "--autoplay"}, [](const Options& o) { return o.autoplay && o.replay == "p.jsonl"; }},
       {{"--autoplay", "--from-menu"}, [](const Options& o) { return o.autoplay && o.fromMenu; }},

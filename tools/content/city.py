@@ -17,14 +17,18 @@ QUAY_TOP = WATER_SURFACE + 2.5   # street level
 AFLOAT = WATER_SURFACE - 0.2     # where a boat's origin rides
 BOATHOUSE_BASE = WATER_SURFACE - 2  # a boathouse's ground floor stands in the water on its piles
 
+SILT = "spots(#ffffff,#cbbd9c,60,4)"
+WEATHERED = "spots(#ffffff,#c9c4b8,40,3)"
 STONE, STONE_EDGE, ASPHALT, KERB, GRASS, PATH = "#a39d8f", "#c9c2b1", "#3d4046", "#d6d2c8", "#5f9a45", "#d8c9a3"
 FACADES = ["#e8d5b5", "#d98f6a", "#8fb8c9", "#f2e6c9", "#c9a0a0", "#a8c49a", "#e3b96a", "#b9a6d1", "#f0f0e8", "#7fa8a0"]
 ROOFS = ["#6b4a3a", "#8a3f32", "#4f5a66", "#5a4a42"]
 
 
-def block(name, x0, x1, z0, z1, top, colour, bottom=FLOOR - 1, tag="Wall", collide=True):
-    """A solid box spanning x0..x1, z0..z1 and bottom..top."""
-    comps = [{"type": "MeshRenderer", "primitive": "Box", "materials": [{"color": colour}]}]
+def block(name, x0, x1, z0, z1, top, colour, bottom=FLOOR - 1, tag="Wall", collide=True, texture=None):
+    """A solid box spanning x0..x1, z0..z1 and bottom..top; `texture` is (recipe, tiling)."""
+    material = {"color": colour}
+    if texture: material.update(texture=texture[0], tiling=[texture[1], texture[1]])
+    comps = [{"type": "MeshRenderer", "primitive": "Box", "materials": [material]}]
     if collide: comps.append({"type": "BoxCollider"})
     o = obj(name, comps, position=[r2((x0 + x1) / 2), r2((bottom + top) / 2), r2((z0 + z1) / 2)],
             scale=[r2(x1 - x0), r2(top - bottom), r2(z1 - z0)])
@@ -47,12 +51,16 @@ QUAYS = {  # name: x0, x1, z0, z1
 
 
 def ground():
-    kids = [block("Harbour Floor", -180, 180, -180, 180, FLOOR, "#8a7d5e", bottom=FLOOR - 2)]
+    # Mottled silt on the floor and weathered stone on the quay walls, as the swimmer sees them.
+    kids = [block("Harbour Floor", -180, 180, -180, 180, FLOOR, "#a09070", bottom=FLOOR - 2, texture=(SILT, 40))]
     for name, (x0, x1, z0, z1) in QUAYS.items():
-        kids.append(block(name, x0, x1, z0, z1, QUAY_TOP, STONE))
+        kids.append(block(name, x0, x1, z0, z1, QUAY_TOP, STONE, texture=(WEATHERED, 12)))
     # The quay walls' pale coping and the bollards along the water.
     for name, (x0, x1, z0, z1) in QUAYS.items():
         kids.append(flat(f"{name} Coping", x0, x1, z0, z1, STONE_EDGE, thickness=0.03))
+        # The wet, weedy band the tide leaves on the quay wall.
+        kids.append(block(f"{name} Tide Line", x0 - 0.05, x1 + 0.05, z0 - 0.05, z1 + 0.05, WATER_SURFACE + 0.5, "#55604f",
+                          bottom=WATER_SURFACE - 0.6, tag=None, collide=False))
     kids.append(block("Breakwater", -60, -22, -58, -52, WATER_SURFACE + 1.5, "#8e8a80"))
     kids.append(lighthouse(-22, -55))
     return obj("Harbour", [], kids)
@@ -128,15 +136,46 @@ def traffic():
 
 
 # --- Buildings and parks ----------------------------------------------------------------------------
-def house(name, x, z, yaw, width, depth, floors, colour, roof):
-    """A town house: walls, a roof slab, a band of windows per floor and a door toward the street."""
+# A band of windows: framed panes, one per PANE_WIDTH along the band (whole panes only, so the
+# few house widths give a few tilings and the bands still batch).
+PANES = "shapes(32, 32, rect 0 0 32 32 0 #eeeae0, rect 4 3 24 26 2 #35607d, rect 5 17 22 11 1 #5b8bab, rect 15 3 2 26 0 #eeeae0)"
+PANE_WIDTH = 2.4
+AWNINGS = ["#d9483a", "#2f6fc0", "#3aa86b", "#f2c14e", "#7a5aa6"]
+
+
+def windows(name, width, y, z, height=1.3):
+    panes = max(2, round(width * 0.84 / PANE_WIDTH))
+    return {**m(name, "Box", "#ffffff", pos=(0, y, z), scale=(panes * PANE_WIDTH, height, 0.05)),
+            "components": [{"type": "MeshRenderer", "primitive": "Box",
+                            "materials": [{"color": "#ffffff", "texture": PANES, "tiling": [panes, 1]}]}]}
+
+
+def house(name, x, z, yaw, width, depth, floors, colour, roof, gable=False, shop=None, rooftop=0):
+    """A town house: walls, a roof (a slab, or a gable over the street), a band of framed windows
+    per floor, a door toward the street, and on a shop an awning over a shop window; tall blocks
+    carry a lift house and a water tank on the roof."""
     height = 3 * floors + 1
+    front = depth / 2 + 0.02
     kids = [m("Walls", "Box", colour, pos=(0, height / 2, 0), scale=(width, height, depth)),
-            m("Roof", "Box", roof, pos=(0, height + 0.2, 0), scale=(width + 0.4, 0.4, depth + 0.4)),
-            m("Door", "Box", "#5a3a2a", pos=(0, 1.1, depth / 2 + 0.02), scale=(1.4, 2.2, 0.05))]
-    for f in range(floors):
-        kids.append(m(f"Windows {f + 1}", "Box", "#2a4d66", pos=(0, 3 * f + 2.6, depth / 2 + 0.02),
-                      scale=(width * 0.8, 1.2, 0.05)))
+            m("Cornice", "Box", STONE_EDGE, pos=(0, height - 0.15, 0), scale=(width + 0.3, 0.3, depth + 0.3)),
+            m("Door", "Box", "#5a3a2a", pos=(0, 1.1, front), scale=(1.4, 2.2, 0.05))]
+    if gable:
+        # A box turned 45 degrees along the street: its upper half is the roof's two slopes, its lower half
+        # hides inside the walls.
+        side = depth / math.sqrt(2)
+        kids.append(m("Roof", "Box", roof, pos=(0, height, 0), rot=(45, 0, 0), scale=(width - 0.02, side, side)))
+    else:
+        kids.append(m("Roof", "Box", roof, pos=(0, height + 0.2, 0), scale=(width + 0.4, 0.4, depth + 0.4)))
+    first = 0
+    if shop:
+        first = 1
+        kids += [windows("Shop Window", width - 3, 1.5, front, height=2.0),
+                 m("Awning", "Box", shop, pos=(0, 2.9, front + 0.7), rot=(20, 0, 0), scale=(width * 0.9, 0.12, 1.6))]
+    for f in range(first, floors):
+        kids.append(windows(f"Windows {f + 1}", width, 3 * f + 2.6, front))
+    if rooftop:
+        kids += [m("Lift House", "Box", "#b8b2a6", pos=(-width * 0.2, height + 1.0, -depth * 0.15), scale=(2.6, 2.0, 2.6)),
+                 m("Water Tank", "Cylinder", "#8a8f96", pos=(width * 0.22, height + 1.2, depth * 0.1), scale=(1.8, 1.2, 1.8))]
     return obj(name, [{"type": "BoxCollider", "size": [width, height, depth], "center": [0, height / 2, 0]}], kids,
                position=[r2(x), QUAY_TOP, r2(z)], rotation=[0, yaw, 0], tag="Wall")
 
@@ -144,33 +183,48 @@ def house(name, x, z, yaw, width, depth, floors, colour, roof):
 def town():
     """Rows of houses between the streets and behind them; parks where the rows break."""
     kids, n = [], 0
-    def row(x, z0, z1, yaw, skip=()):
+    def row(x, z0, z1, yaw, skip=(), shops=False):
         nonlocal n
         z = z0
         while z < z1:
             width = 9 + (n * 7) % 5
             if not any(a <= z <= b for a, b in skip):
                 floors = 2 + (n * 5) % 4
+                # The harbour road's low houses wear gables over the water; its ground floors are shops.
                 kids.append(house(f"House {n + 1}", x, z + width / 2, yaw, width, 10, floors, FACADES[n % len(FACADES)],
-                                  ROOFS[n % len(ROOFS)]))
+                                  ROOFS[n % len(ROOFS)], gable=floors <= 3 and n % 3 != 1,
+                                  shop=AWNINGS[n % len(AWNINGS)] if shops and n % 2 == 0 else None))
             z += width + 1
             n += 1
     parks = ((38, 72),)
     # Facing the harbour road, then facing the market street, on each side.
-    row(-79, -44, 134, 90, skip=parks)
+    row(-79, -44, 134, 90, skip=parks, shops=True)
     row(-101, -44, 134, -90, skip=parks)
-    row(79, -44, 134, -90, skip=((88, 116),))
+    row(79, -44, 134, -90, skip=((88, 116),), shops=True)
     row(101, -44, 134, 90, skip=((88, 116),))
     # The old town behind the market streets: taller, the skyline seen from the water.
     for i, x in enumerate((-128, 128)):
         for j in range(9):
             w = 12 + (j * 3) % 5
             kids.append(house(f"Tower {i * 9 + j + 1}", x, -40 + j * 20, 90 if x < 0 else -90, w, 14, 5 + (j * 7 + i) % 5,
-                              FACADES[(j + 3 * i) % len(FACADES)], ROOFS[j % len(ROOFS)]))
-    # Warehouses along the north quay, behind the harbour front.
-    for j in range(6):
-        kids.append(house(f"Warehouse {j + 1}", -50 + j * 20, 140, 180, 16, 12, 2, ["#b56a4a", "#8a7a6a", "#6f8796"][j % 3], "#4f5a66"))
+                              FACADES[(j + 3 * i) % len(FACADES)], ROOFS[j % len(ROOFS)], rooftop=1))
+    # Warehouses along the north quay, behind the harbour front: brick sheds with gables.
+    for j, x in enumerate((-52, -34, -16, 16, 34, 52)):
+        kids.append(house(f"Warehouse {j + 1}", x, 140, 180, 16, 12, 2, ["#b56a4a", "#8a7a6a", "#6f8796"][j % 3], "#4f5a66",
+                          gable=True))
+    kids.append(clock_tower(0, 139))
     return obj("Town", [], kids)
+
+
+def clock_tower(x, z):
+    """The harbour master's clock tower at the head of the basin, the city's landmark from the sea."""
+    return obj("Clock Tower", [{"type": "BoxCollider", "size": [6, 24, 6], "center": [0, 12, 0]}], [
+        m("Shaft", "Box", "#d8c7a4", pos=(0, 11, 0), scale=(6, 22, 6)),
+        m("Belfry", "Box", "#b9a47c", pos=(0, 23, 0), scale=(6.6, 2, 6.6)),
+        m("Spire", "Cone", "#4f7a6a", pos=(0, 27, 0), scale=(5, 6, 5)),
+        m("Clock Face", "Cylinder", "#f4f1e6", pos=(0, 19, -3.05), rot=(90, 0, 0), scale=(3.2, 0.05, 3.2)),
+        m("Hands", "Box", "#2f2f33", pos=(0, 19.4, -3.12), rot=(0, 0, 30), scale=(0.25, 1.4, 0.04))],
+        position=[x, QUAY_TOP, z], tag="Wall")
 
 
 def tree(name, x, z, height=4.0, crown="#3f7d36"):
@@ -377,6 +431,46 @@ CITY_QUESTS = {
 CITY_LEVELS = sorted(i + 1 for i in CITY_QUESTS)
 
 
+# --- The harbour seen by day ---------------------------------------------------------------------
+# Each city quest opens with a flight over the harbour in daylight, from the open sea past the
+# lighthouse to the quest's place, before the dive: the one time the player sees the city whole.
+FLYOVER_CAPTIONS = {
+    5: "Morning over the harbour. On the west quay the Boathouse Row keeps its doors shut tight.",
+    11: "The harbour wakes. Out in the West Basin, something thrashes in the fishing nets.",
+    12: "Engines scream across the Marina: the jet-ski gang is out again.",
+    15: "The Lock Gates stand open, and the basin pours through the sluices.",
+    17: "Behind the east quay's bustle, the Harbour Warehouses hold more than cargo.",
+    19: "Raiders have tied up in the East Basin, bold as day.",
+    22: "Beneath the Old Docks, where the water turns dark, the spider queen waits.",
+}
+
+
+def flyover_shots(x, z):
+    """World-space shots (position, look target, seconds to the next): high over the harbour
+    mouth, then sweeping low over the basin to the quest's start point (x, z), facing north."""
+    side = 1 if x >= 0 else -1
+    return [((-side * 40, WATER_SURFACE + 42, -150), (0, WATER_SURFACE, 50), 3.5),
+            ((x * 0.5, WATER_SURFACE + 24, z - 45), (x, WATER_SURFACE + 2, z + 30), 3.0),
+            ((x, WATER_SURFACE + 5, z - 14), (x, WATER_SURFACE - 1, z + 24), 2.0)]
+
+
+def cut_scenes():
+    """The flyover cut scenes (hidden until played, in world space) and the controller's table."""
+    objects, table = [], []
+    for qi in sorted(CITY_QUESTS):
+        _, _, _, (x, z), _ = CITY_QUESTS[qi]
+        shots = flyover_shots(x, z)
+        name = f"Harbour Flyover {qi}"
+        camera = obj("Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 55,
+                                 "depth": 5, "farClipPlane": 600},
+                                {"type": "CameraPath", "shots": [{"position": [r2(v) for v in p], "lookAt": [r2(v) for v in t],
+                                                                  "duration": d} for p, t, d in shots]}],
+                     position=[r2(v) for v in shots[0][0]])
+        objects.append(obj(name, [], [camera], active=False))
+        table.append({"CutScene": f"Cut Scenes/{name}", "UseInLevel": qi, "Description": FLYOVER_CAPTIONS[qi]})
+    return obj("Cut Scenes", [], objects), table
+
+
 def levels():
     """The city's level objects and the quest controller's table: the whole table, so that every
     index means the same quest as in the jungle sea; quests played elsewhere have no level here."""
@@ -396,6 +490,86 @@ def levels():
     return objects, table
 
 
+# --- Water and sky ---------------------------------------------------------------------------------
+# The basin's water seen from above: a deep harbour green-blue with ripples, nearly opaque so the
+# quay walls below the surface do not show through as pale slabs.
+RIPPLES = ("shapes(64, 64, rect 0 0 64 64 0 #ffffff, ellipse 14 18 11 1.6 #d2e6ee, ellipse 46 44 13 1.6 #d2e6ee, "
+           "ellipse 40 10 7 1.2 #f0fbff, ellipse 12 50 8 1.2 #f0fbff, ellipse 30 30 5 1 #c4dce6)")
+
+
+def water():
+    surface = m("Sea Surface", "Plane", "#2f86aae8", pos=(0, WATER_SURFACE, 0), scale=(40, 1, 40), unlit=True)
+    surface["components"][0]["materials"][0].update(texture=RIPPLES, tiling=[48, 48])
+    return obj("Water", [], [
+        surface,
+        # The same sheet seen from below: brighter, where the light comes through.
+        m("Sea Surface Underside", "Plane", "#8fd3ecb8", pos=(0, WATER_SURFACE, 0), rot=(180, 0, 0), scale=(40, 1, 40), unlit=True),
+        # Swimmers stay in the water: an invisible lid just above the surface.
+        obj("Water Ceiling", [{"type": "BoxCollider"}], position=[0, WATER_SURFACE + 1.3, 0], scale=[400, 1, 400])])
+
+
+SUN_DIRECTION = (0.321, 0.766, -0.557)  # towards the sun: against the "Sun" light's forward (50 down, 30 left)
+
+
+def sky():
+    """The sun where the light comes from, and fair-weather clouds high over the harbour."""
+    sx, sy, sz = (v * 430 for v in SUN_DIRECTION)
+    kids = [m("Sun Disc", "Sphere", "#fff8dc", pos=(sx, WATER_SURFACE + sy, sz), scale=(30, 30, 30), unlit=True),
+            m("Sun Halo", "Sphere", "#fff4c850", pos=(sx, WATER_SURFACE + sy, sz), scale=(56, 56, 56), unlit=True)]
+    for i, (x, y, z, w) in enumerate([(-160, 150, 240, 60), (40, 170, 300, 80), (220, 140, 200, 55), (-260, 130, 40, 50),
+                                      (260, 160, -40, 70), (-120, 180, -260, 65), (120, 150, 420, 90)]):
+        for k, (dx, dy, dz, f) in enumerate([(0, 0, 0, 1.0), (w * 0.45, -4, 6, 0.7), (-w * 0.4, -5, -4, 0.6)]):
+            kids.append(m(f"Cloud {i + 1}-{k + 1}", "Sphere", "#fbfdff", pos=(x + dx, y + dy, z + dz),
+                          scale=(w * f, w * f * 0.28, w * f * 0.6), unlit=True))
+    return obj("Sky", [], kids)
+
+
+def sailboat(name, x, z, yaw, hull="#f4f4f4", sail="#fbf7ea"):
+    return part(name, [m("Hull", "Capsule", hull, pos=(0, 0.1, 0), rot=(90, 0, 0), scale=(1.4, 2.2, 0.7)),
+                       m("Deck", "Box", "#b58a5a", pos=(0, 0.45, 0), scale=(1.1, 0.08, 3.2)),
+                       m("Mast", "Cylinder", "#d9d9d9", pos=(0, 3.6, 0.3), scale=(0.09, 3.2, 0.09)),
+                       m("Mainsail", "Box", sail, pos=(0, 3.6, -0.55), scale=(0.04, 5.2, 1.6)),
+                       m("Jib", "Box", sail, pos=(0, 3.0, 1.3), rot=(-22, 0, 0), scale=(0.04, 4.0, 1.0))],
+                pos=(x, AFLOAT, z), rot=(0, yaw, 0))
+
+
+def ferry(name, x, z, yaw):
+    """The island ferry waiting at the harbour front: a long white hull, two decks and a funnel."""
+    return part(name, [m("Hull", "Box", "#2f4f6f", pos=(0, 0.4, 0), scale=(5, 1.8, 18)),
+                       m("Bow", "Cylinder", "#2f4f6f", pos=(0, 0.4, 9), scale=(5, 0.9, 3)),
+                       m("Main Deck", "Box", "#f4f4f4", pos=(0, 2.1, -1), scale=(4.6, 1.6, 13)),
+                       m("Main Windows", "Box", "#35607d", pos=(0, 2.3, -1), scale=(4.7, 0.6, 12)),
+                       m("Bridge", "Box", "#f4f4f4", pos=(0, 3.6, 2.5), scale=(3.6, 1.4, 4)),
+                       m("Funnel", "Cylinder", "#d9483a", pos=(0, 4.8, -3), scale=(1.4, 1.4, 1.4)),
+                       m("Funnel Band", "Cylinder", "#1e1e22", pos=(0, 6.1, -3), scale=(1.45, 0.2, 1.45))],
+                pos=(x, AFLOAT - 0.3, z), rot=(0, yaw, 0))
+
+
+def cargo_ship(name, x, z, yaw):
+    """A freighter leaving the harbour mouth, stacked with containers."""
+    boxes = [m(f"Container {i + 1}", "Box", ["#d9483a", "#2f6fc0", "#f2c14e", "#3aa86b", "#e8e0c8"][i % 5],
+               pos=((i % 2 - 0.5) * 3.2, 4.2 + (i // 8) * 2.6, -10 + (i // 2 % 4) * 6.2), scale=(3, 2.5, 6))
+             for i in range(16)]
+    return part(name, [m("Hull", "Box", "#3a3f46", pos=(0, 0.8, 0), scale=(8, 4, 40)),
+                       m("Boot Top", "Box", "#a33a2f", pos=(0, -0.9, 0), scale=(8.05, 0.8, 40.05)),
+                       m("Bow", "Cylinder", "#3a3f46", pos=(0, 0.8, 20), scale=(8, 2, 6)),
+                       m("Bridge House", "Box", "#f4f4f4", pos=(0, 5.5, -16), scale=(7, 6, 5)),
+                       m("Bridge Windows", "Box", "#35607d", pos=(0, 7.6, -13.45), scale=(6.6, 0.8, 0.05)),
+                       m("Funnel", "Box", "#f2c14e", pos=(0, 9.6, -17), scale=(2, 2.6, 2))] + boxes,
+                pos=(x, WATER_SURFACE - 1, z), rot=(0, yaw, 0))
+
+
+def harbour_craft():
+    """Boats that are scenery only (no body, nothing to wreck): yachts at the breakwater and on
+    the island's moorings, the ferry at the harbour front, a freighter out at the harbour mouth."""
+    kids = [sailboat(f"Yacht {i + 1}", x, z, yaw, sail=s) for i, (x, z, yaw, s) in enumerate([
+        (-56, -46, 0, "#fbf7ea"), (-50, -46, 0, "#f6e3c4"), (-44, -46, 0, "#fbf7ea"),
+        (-15, 62, 90, "#fbf7ea"), (15, 70, -90, "#e8eef6"), (15, 84, -90, "#fbf7ea")])]
+    kids.append(ferry("Island Ferry", 0, 113, 90))
+    kids.append(cargo_ship("Freighter", -2, -120, 200))
+    return obj("Harbour Craft", [], kids)
+
+
 def world():
     """Everything of the city but the player, the quests and the HUD."""
-    return [ground(), streets(), town(), parks(), quayside(), traffic(), ambient()]
+    return [water(), sky(), ground(), streets(), town(), parks(), quayside(), harbour_craft(), traffic(), ambient()]

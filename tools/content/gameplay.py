@@ -13,8 +13,10 @@ def files():
     yield "scenes/GamePlay.json", {"objects": scene(jungle, levels, table, [cut_scenes], cut_table,
                                                     [quests.free_mode_area()], free_mode=True, sound_world=sounds.JUNGLE)}
     city_levels, city_table = city.levels()
+    city_cut_scenes, city_cut_table = city.cut_scenes()
     # The city by day: the same sky and water, a warmer light off the stone.
-    yield "scenes/CityGamePlay.json", {"objects": scene([scenery.water()] + city.world(), city_levels, city_table, [], [], [],
+    yield "scenes/CityGamePlay.json", {"objects": scene(city.world(), city_levels, city_table,
+                                                        [city_cut_scenes], city_cut_table, [],
                                                         free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60],
                                                         sound_world=sounds.CITY)}
 

@@ -1,6 +1,6 @@
 // The harbour city's gameplay scene with its real content: which quests it holds, what their
 // levels hold for the quest rules (buildings in 5 and 17, jet skis and an unmarked boat in 12,
-// kill zones in 15), and the relay's choice of world for a level.
+// kill zones in 15), the flyover each of them opens with, and the relay's choice of world for a level.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,14 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/pointer_routing/pointer_routing.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/creatures/vehicle_movement.h"
+#include "game/quest/camera_path.h"
 #include "game/quest/collide_and_kill.h"
+#include "game/quest/game_play.h"
 #include "game/shell/loading.h"
 #include "tests/game/quest/quest_fixture.h"
 
@@ -36,6 +39,9 @@ class CityScene : public QuestFixture {
     quest = QuestManager::ins(world());
     ASSERT_NE(quest, nullptr);
     ASSERT_EQ(quest->currentQuest, index);
+    // Every city quest opens with the harbour flyover; skipped, the briefing follows.
+    EXPECT_TRUE(quest->CutScenePlaying());
+    quest->SkipCutScene();
     Step(2);
     quest->StartGame();
     Step(2);
@@ -156,6 +162,49 @@ TEST_F(CityScene, QuestFifteensKillZonesCountACheckpointAndSpareThePlayer) {
   EXPECT_EQ(quest->checkPoints, 1);
   EXPECT_FALSE(status->dead) << "in quest 15 a ring counts instead of killing";
   EXPECT_FALSE(zones[0]->GetComponent<Collider>()->enabled()) << "a ring counts once";
+}
+
+// Every city quest opens with a flight over the harbour by day: the camera stays above the water
+// and its lid, passes through no quay, house or tower (their colliders), and ends low over the
+// quest's own start point, looking on along its heading (north).
+TEST_F(CityScene, EveryCityQuestOpensWithAFlyoverAboveTheWaterClearOfTheTown) {
+  for (int index : kCityQuests) {
+    SCOPED_TRACE("quest " + std::to_string(index));
+    Settings::Of(world()).Set(keys::CurrentLevel, index + 1);
+    ASSERT_TRUE(world().LoadSceneNow("CityGamePlay"));
+    quest = QuestManager::ins(world());
+    ASSERT_NE(quest, nullptr);
+    ASSERT_TRUE(quest->CutScenePlaying());
+    Step(1);  // the colliders are in the physics world
+    const CutSceneInfo* cut = nullptr;
+    for (const CutSceneInfo& c : quest->CutScenes)
+      if (c.UseInLevel == index) cut = &c;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->Description.empty());
+    GameObject* scene = cut->CutScene.Get();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->activeInHierarchy());
+    const CameraPath* path = scene->GetComponentInChildren<CameraPath>();
+    ASSERT_NE(path, nullptr);
+    ASSERT_GE(path->shots.size(), 2u);
+    float seconds = 0;
+    for (const CameraShot& shot : path->shots) seconds += shot.duration;
+
+    const Transform& space = path->gameObject().transform().parent()->transform();
+    Vec3 previous = space.TransformPoint(CameraPath::At(path->shots, 0).position);
+    for (float t = 0.1f; t <= seconds + 0.05f; t += 0.1f) {
+      const Vec3 at = space.TransformPoint(CameraPath::At(path->shots, t).position);
+      EXPECT_GT(at.y, GamePlay::kOutOfWater) << "at " << t << " s";
+      const std::optional<RaycastHit> hit = physics::Linecast(world(), previous, at, layers::kAll, QueryTriggers::Ignore);
+      EXPECT_FALSE(hit.has_value()) << "at " << t << " s the camera passes through " << hit->gameObject->name();
+      previous = at;
+    }
+    const CameraPath::Pose end = CameraPath::At(path->shots, seconds);
+    const Vec3 start = Level(index)->transform().position();
+    const Vec3 last = space.TransformPoint(end.position), target = space.TransformPoint(end.lookAt);
+    EXPECT_LT(glm::length(Vec2(last.x - start.x, last.z - start.z)), 20.0f) << "the flight ends over the quest's start";
+    EXPECT_GT(target.z - last.z, 0.0f) << "looking north, as the quest starts";
+  }
 }
 
 // The relay's choice: the city's levels in its scene, everything else and free mode in the jungle.
