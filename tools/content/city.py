@@ -349,10 +349,15 @@ def netted_dolphins(level_path):
     return quests.dolphins(level_path)
 
 
+QUEEN_HEALTH = 120  # a fight long enough for the dolphin at the player's side to take part
+
+
 def dock_queen(level_path):
     kids = [ally(level_path)]
     for j, e in enumerate(["Spider Queen", "Spider Guard"]):
         kids.append(quests.creature(e, j) if template_for(e) else quests.enemy(e, j))
+    status = next(c for c in kids[1]["components"] if c["type"] == "StatusC")
+    status.update(maxHealth=QUEEN_HEALTH, health=QUEEN_HEALTH)
     return kids
 
 
@@ -377,23 +382,26 @@ CITY_QUESTS = {
 CITY_LEVELS = sorted(i + 1 for i in CITY_QUESTS)
 
 
+def rows():
+    """The (objective, targets) of the city's quests: their rows in both worlds' tables."""
+    return {qi: (entry[0], entry[1]) for qi, entry in CITY_QUESTS.items()}
+
+
 def levels():
-    """The city's level objects and the quest controller's table: the whole table, so that every
-    index means the same quest as in the jungle sea; quests played elsewhere have no level here."""
-    objects, table = [], []
+    """The city's level objects, the quest controller's table and each level's pose by quest index:
+    the whole table, so that every index means the same quest as in the jungle sea; quests played
+    elsewhere have no level here."""
+    objects, table, poses = [], [], {}
     for qi, entry in enumerate(quests.QUESTS):
         if qi not in CITY_QUESTS:
-            q = {"Level": None, "Objective": entry[0]}
-            q.update(entry[1])
-            table.append(q)
+            table.append(quests.table_row(None, entry[0], entry[1]))
             continue
         objective, targets, build, (x, z), yaw = CITY_QUESTS[qi]
         level_path = f"Quests/Level{qi}"
-        objects.append(obj(f"Level{qi}", [], build(level_path), active=False, position=[x, SWIM_HEIGHT, z], rotation=[0, yaw, 0]))
-        q = {"Level": level_path, "Objective": objective}
-        q.update(targets)
-        table.append(q)
-    return objects, table
+        poses[qi] = ([x, SWIM_HEIGHT, z], [0, yaw, 0])
+        objects.append(obj(f"Level{qi}", [], build(level_path), active=False, position=poses[qi][0], rotation=poses[qi][1]))
+        table.append(quests.table_row(level_path, objective, targets))
+    return objects, table, poses
 
 
 def world():
