@@ -18,6 +18,7 @@
 #include "game/babycare/tool_button.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/status.h"
+#include "game/creatures/ai_friend.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/creatures/vehicle_health.h"
@@ -48,6 +49,9 @@ GameObject* LabelledButtonUnder(GameObject* root, std::string_view label) {
   return nullptr;
 }
 
+// Longest the bot stands waiting for a lagging ally before it swims on.
+constexpr float kAllyLagSeconds = 5;
+
 bool Alive(const GameObject& o) {
   const StatusC* s = o.GetComponent<StatusC>();
   return s && !s->dead && s->health > 0 && o.activeInHierarchy() && !o.IsDestroyRequested();
@@ -60,7 +64,9 @@ void AutoplayBot::Describe(ClassBuilder<AutoplayBot>& b) {
       .Field("slotTolerance", &AutoplayBot::slotTolerance)
       .Field("biteHeight", &AutoplayBot::biteHeight)
       .Field("heightTolerance", &AutoplayBot::heightTolerance)
-      .Field("fullTurnAngle", &AutoplayBot::fullTurnAngle);
+      .Field("fullTurnAngle", &AutoplayBot::fullTurnAngle)
+      .Field("allyWaitDistance", &AutoplayBot::allyWaitDistance)
+      .Field("allyFirstStrikeSeconds", &AutoplayBot::allyFirstStrikeSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -91,7 +97,7 @@ bool AutoplayBot::PressButton(GameObject* button) {
 
 void AutoplayBot::Update() {
   vertical_ = horizontal_ = 0;
-  rise_ = dive_ = bite_ = false;
+  rise_ = dive_ = bite_ = eat_ = false;
   if (pointerHeld_) {
     // One frame down, then up: a click.
     InputSystem::Of(world()).ReleasePointer();
@@ -379,17 +385,39 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   if (!player || !camera) return;
   const Vec3 own = player->transform().position();
   GameObject* target = target_.Get();
+  AIfriendC* ally = AllyOf(*player);
+  // An escort the ally fights beside the player goes first, even while the bot waits at the enemy
+  // the quest counts: the ally then turns to that one, and the bot lets it strike first.
+  GameObject* allyFoe = ally ? ally->followTarget.Get() : nullptr;
+  const GameObject* level = quest.Quest[static_cast<size_t>(quest.currentQuest)].Level.Get();
+  const bool helpAlly = allyFoe && allyFoe != target && allyFoe->CompareTag("Enemy") && Alive(*allyFoe) && level &&
+                        allyFoe->transform().IsChildOf(*level) && !QuestManager::KillCounts(quest.currentQuest, allyFoe->name()) &&
+                        math::Distance(allyFoe->transform().position(), own) < allyWaitDistance;
+  if (helpAlly && goal_ == GoalKind::Kill && target && !allyStruck_) target = nullptr;
   if (!target || !GoalStillOpen(*target)) {
+    // The ally shares the prey: E lets it eat, where it has an eating clip.
+    if (target && goal_ == GoalKind::Kill && ally && !ally->eatAnimation.empty()) eatPending_ = true;
     goal_ = GoalKind::Kill;
-    target = NearestCountedEnemy(quest, own);
+    target = helpAlly ? allyFoe : NearestCountedEnemy(quest, own);
     if (!target) target = NearestObjective(quest, own, goal_);
     target_ = target;
     bestSlotDistance_ = 1e9f;
     stuckFor_ = 0;
+    const StatusC* status = target ? target->GetComponent<StatusC>() : nullptr;
+    healthAtWait_ = status ? status->health : 0;
+    allyWaitFor_ = 0;
+    allyStruck_ = helpAlly;
+  }
+  // The ally takes E only between its attacks (a series, a dash or a flinch keeps it busy).
+  if (eatPending_ && ally && !ally->freeze && !ally->dashing() && !ally->flinching()) {
+    eat_ = true;
+    eatPending_ = false;
+    Report("ally eats");
   }
   if (!target) return;
   if (goal_ != GoalKind::Kill) {
     Approach(*target, own, *camera, goal_ == GoalKind::Wreck);
+    if (ally) WaitForAlly(*ally, *player, *target);
     return;
   }
 
@@ -427,6 +455,46 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   bite_ = inSlot && flat <= biteRange && std::fabs(to.z) < 0.8f && std::fabs(dy) < 0.6f && std::fabs(error) < 25;
   // Blocked on the way: face the target and bite whatever is straight ahead within reach.
   if (blocked) bite_ = std::sqrt(to.x * to.x + to.z * to.z) <= biteRange && std::fabs(dy) < 0.8f && std::fabs(error) < 30;
+  if (ally && WaitForAlly(*ally, *player, *target)) bite_ = false;
+}
+
+AIfriendC* AutoplayBot::AllyOf(const GameObject& player) const {
+  for (Component* c : world().AllOfType(AIfriendC::StaticType())) {
+    auto* ally = static_cast<AIfriendC*>(c);
+    const StatusC* status = ally->GetComponent<StatusC>();
+    if (ally->IsActiveAndEnabled() && ally->master.Get() == &player && (!status || !status->dead)) return ally;
+  }
+  return nullptr;
+}
+
+bool AutoplayBot::WaitForAlly(const AIfriendC& ally, const GameObject& player, const GameObject& target) {
+  const Vec3 own = player.transform().position();
+  // A lagging ally: stop and let it come, as long as it keeps coming (the leash would drag it
+  // through walls beyond 12; one caught on something is left to its leash).
+  if (math::Distance(ally.transform().position(), own) > allyWaitDistance) {
+    allyLagFor_ += world().time().deltaTime();
+    if (allyLagFor_ < kAllyLagSeconds) {
+      vertical_ = 0;
+      return true;
+    }
+  } else {
+    allyLagFor_ = 0;
+  }
+  if (goal_ != GoalKind::Kill || allyStruck_) return false;
+  // A fresh enemy: the bot lines up beside it but holds its bite until the ally has struck it (its
+  // health fell while the bot had not bitten), or until the wait is over.
+  const StatusC* status = target.GetComponent<StatusC>();
+  if (!status) return false;
+  if (status->health < healthAtWait_) {
+    allyStruck_ = true;
+    Report("ally struck " + target.name());
+    return false;
+  }
+  // The wait runs while the bot could bite: the target may still be on its way.
+  if (!bite_) return false;
+  allyWaitFor_ += world().time().deltaTime();
+  if (allyWaitFor_ > allyFirstStrikeSeconds) allyStruck_ = true;  // the ally is busy elsewhere
+  return !allyStruck_;
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
@@ -480,6 +548,7 @@ void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {
   if (rise_) input.FeedVirtualKey(Key::U);
   if (dive_) input.FeedVirtualKey(Key::I);
   if (bite_) input.FeedVirtualKey(Key::A);
+  if (eat_) input.FeedVirtualKey(Key::E);
 }
 
 }  // namespace tf::game
