@@ -22,6 +22,12 @@ add_custom_target(tidefang_icons ALL DEPENDS ${icon_files})
 set(TIDEFANG_HOMEPAGE "https://tidefang.example.com" CACHE STRING
     "Home page named in the AppStream metainfo; its screenshots are under <home page>/gallery/")
 # The gallery shots the metainfo shows (docs/gallery/, written by scripts/gallery); the first is the default.
+set(TIDEFANG_GALLERY_SHOTS city-flyover.png jungle-fight.png city-fight.png city-raid-fight.png)
+foreach(shot IN LISTS TIDEFANG_GALLERY_SHOTS)
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/docs/gallery/${shot})
+    message(FATAL_ERROR "the metainfo names docs/gallery/${shot}, which is not there")
+  endif()
+endforeach()
 set(TIDEFANG_SCREENSHOTS "")
 foreach(shot IN ITEMS ${TIDEFANG_GALLERY_SHOTS})
   if(TIDEFANG_SCREENSHOTS STREQUAL "")

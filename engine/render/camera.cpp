@@ -22,7 +22,8 @@ void Camera::Describe(ClassBuilder<Camera>& b) {
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("depth", &Camera::depth)
       .Field("rect", &Camera::rect)
-      .Field("cullingMask", &Camera::cullingMask);
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("fog", &Camera::fog);
 }
 
 Camera* Camera::Main(const World& world) {

@@ -49,6 +49,9 @@ class Camera : public Component {
   Vec4 rect{0, 0, 1, 1};
   /// Layers drawn, one bit per layer.
   int cullingMask = -1;
+  /// Whether the scene's fog applies to this camera. A map drawn from high above turns it off: fog
+  /// meant for the player's view would swallow everything that far below.
+  bool fog = true;
   /// When set (from code: a render target, Texture::CreateRenderTarget), the camera draws into this
   /// texture, before the cameras of the screen, instead of onto the screen; its rect is then the
   /// texture's.

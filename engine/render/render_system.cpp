@@ -130,7 +130,13 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const SceneLighting&
   view.background = camera.backgroundColor;
   if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) return;
 
-  renderer_->BeginCamera(view, lighting);
+  if (camera.fog || !lighting.settings.fog) {
+    renderer_->BeginCamera(view, lighting);
+  } else {
+    SceneLighting clear = lighting;
+    clear.settings.fog = false;
+    renderer_->BeginCamera(view, clear);
+  }
   CollectMeshes(world, camera, view);
   if (!batches_.empty()) renderer_->DrawMeshes(instances_, batches_);
   DrawSprites(world, camera, view);

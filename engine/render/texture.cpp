@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace tf {
 
 std::shared_ptr<Texture> Texture::Create(Bitmap image, std::string name) {
@@ -15,6 +18,12 @@ std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std:
 
 void Texture::SetImage(Bitmap image) {
   image_ = std::move(image);
+  MarkChanged();
+}
+
+void Texture::UpdatePixels(const std::vector<uint8_t>& rgba) {
+  assert(rgba.size() == image_.pixels.size() && "UpdatePixels keeps the size; SetImage changes it");
+  std::copy(rgba.begin(), rgba.end(), image_.pixels.begin());
   MarkChanged();
 }
 

@@ -27,6 +27,9 @@ class Texture final : public RenderResource {
   int height() const { return image_.height; }
   /// Replaces the pixels (font atlases, downloaded images); the renderer uploads again.
   void SetImage(Bitmap image);
+  /// Copies new pixels of the same size over the image in place (no allocation: an atlas that
+  /// gains a glyph is uploaded again without a new buffer); the renderer uploads again.
+  void UpdatePixels(const std::vector<uint8_t>& rgba);
   /// Whether a back end draws this texture's pixels (its CPU image is never uploaded).
   bool isRenderTarget() const { return renderTarget_; }
 

@@ -112,8 +112,8 @@ std::unique_ptr<FontSource> MakeBlockFont() { return std::make_unique<BlockSourc
 
 // --- FontFace ----------------------------------------------------------------------------------
 
-FontFace::FontFace(const FontSource& source, int pixelSize, UiTextures& textures)
-    : source_(source), pixelSize_(pixelSize), textures_(textures), metrics_(source.Metrics(pixelSize)) {}
+FontFace::FontFace(const FontSource& source, int pixelSize, UiTextures& textures, std::vector<uint8_t>& scratch)
+    : source_(source), pixelSize_(pixelSize), textures_(textures), metrics_(source.Metrics(pixelSize)), rgba_(scratch) {}
 
 const GlyphInfo& FontFace::Glyph(uint32_t cp) {
   if (cp < 128) {
@@ -158,6 +158,10 @@ GlyphInfo FontFace::Bake(uint32_t cp) {
 FontLibrary::FontLibrary(UiTextures& textures) : textures_(textures) {
   styles_[0].path = DefaultFile(FontStyle::Normal);
   styles_[1].path = DefaultFile(FontStyle::Bold);
+  // A glyph's box stays within twice its pixel size: a glyph first drawn later (a new digit on a
+  // clock) bakes without growing the buffer in the middle of play.
+  const size_t side = static_cast<size_t>(kMaxBakedSize) * 2 + 2;
+  scratch_.reserve(side * side * 4);
 }
 
 FontLibrary::~FontLibrary() = default;
@@ -170,7 +174,7 @@ std::string FontLibrary::DefaultFile(FontStyle style) {
 void FontLibrary::SetFontFile(FontStyle style, std::string path) {
   Style& s = styles_[static_cast<int>(style) == 1 ? 1 : 0];
   s.path = std::move(path);
-  s.faces.clear();
+  for (auto& face : s.faces) face.reset();
   s.source.reset();
 }
 
@@ -189,10 +193,9 @@ FontLibrary::Style& FontLibrary::Load(FontStyle style) {
 FontFace& FontLibrary::Face(FontStyle style, float pixelSize) {
   Style& s = Load(style);
   const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, kMaxBakedSize);
-  for (auto& f : s.faces)
-    if (f->pixelSize() == px) return *f;
-  s.faces.push_back(std::make_unique<FontFace>(*s.source, px, textures_));
-  return *s.faces.back();
+  std::optional<FontFace>& face = s.faces[static_cast<size_t>(px)];
+  if (!face) face.emplace(*s.source, px, textures_, scratch_);
+  return *face;
 }
 
 bool FontLibrary::UsesFallback(FontStyle style) { return Load(style).source->IsFallback(); }

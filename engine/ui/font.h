@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,8 @@ class FontSource;
 /// One font at one pixel size.
 class FontFace {
  public:
-  FontFace(const FontSource& source, int pixelSize, UiTextures& textures);
+  /// `scratch` is the library's baking buffer, shared by its faces.
+  FontFace(const FontSource& source, int pixelSize, UiTextures& textures, std::vector<uint8_t>& scratch);
   int pixelSize() const { return pixelSize_; }
   const FontMetrics& metrics() const { return metrics_; }
   /// The glyph for a code point, baked on first use.
@@ -56,7 +58,7 @@ class FontFace {
   std::array<GlyphInfo, 128> ascii_{};
   std::array<bool, 128> asciiBaked_{};
   std::unordered_map<uint32_t, GlyphInfo> other_;
-  std::vector<uint8_t> rgba_;  // scratch for baking
+  std::vector<uint8_t>& rgba_;  // scratch for baking
 };
 
 class FontLibrary {
@@ -82,12 +84,16 @@ class FontLibrary {
   struct Style {
     std::string path;
     std::unique_ptr<FontSource> source;  // loaded on first use
-    std::vector<std::unique_ptr<FontFace>> faces;
+    // One slot per whole pixel size, made on first use in place: world-space labels (creatures'
+    // bars) change size with distance, and a new size must not take memory in the middle of play.
+    std::array<std::optional<FontFace>, kMaxBakedSize + 1> faces;
   };
   Style& Load(FontStyle style);
 
   UiTextures& textures_;
   std::array<Style, 2> styles_;
+  // Room for the largest glyph of the largest size, taken once.
+  std::vector<uint8_t> scratch_;
 };
 
 }  // namespace tf

@@ -20,6 +20,12 @@ const Texture* UiDrawSystem::TextureFor(World& world, uint32_t key) {
     return page.texture.get();
   }
   if (page.version != source.image->version) {
+    page.version = source.image->version;
+    const Texture* same = page.texture.get();
+    if (same && same->width() == source.image->width && same->height() == source.image->height) {
+      page.texture->UpdatePixels(source.image->rgba);  // in place: a glyph baked mid-play takes no memory
+      return page.texture.get();
+    }
     Bitmap bitmap;
     bitmap.width = source.image->width;
     bitmap.height = source.image->height;

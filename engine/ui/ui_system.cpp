@@ -54,6 +54,8 @@ void UiSystem::BeginFrame(World&) { overlay_.BeginFrame(screen_); }
 
 void UiSystem::CollectCanvases(World& world) {
   canvases_.clear();
+  // Room for every canvas of the world: world canvases (creatures' bars) come into view one by one.
+  canvases_.reserve(world.AllOfType(Canvas::StaticType()).size());
   // Looked up only once a world-space canvas needs it, so a plain HUD never asks.
   const Camera* camera = nullptr;
   bool cameraLooked = false;

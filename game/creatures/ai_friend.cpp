@@ -33,6 +33,11 @@ constexpr float kMaxClimbForChase = 4;    // an idle ally ignores targets higher
 constexpr float kChaseLeashExtra = 2;     // added to detectRange: a chase this far from the master ends
 constexpr float kSeriesLeashExtra = 15;   // ... and the same at the end of a series
 constexpr int kHurtLayer = 10;
+
+bool Dead(const GameObject& o) {
+  const StatusC* status = o.GetComponent<StatusC>();
+  return status && status->dead;
+}
 }  // namespace
 
 TF_REGISTER_COMPONENT(AIfriendC);
@@ -231,6 +236,8 @@ void AIfriendC::FindClosest() {
   float bestSq = 0;
   for (GameObject* o : world().AllWithTag("Enemy")) {
     if (!o->activeInHierarchy()) continue;
+    // A killed enemy may lie in its death a while (or for good, without a death body): no target.
+    if (Dead(*o)) continue;
     const Vec3 d = o->transform().position() - own;
     const float sq = glm::dot(d, d);
     if (!best || sq < bestSq) {
@@ -312,6 +319,9 @@ void AIfriendC::Release(int32_t c) {
 void AIfriendC::CheckDistance() {
   GameObject* masterObject = master.Get();
   masterDistance = masterObject ? LevelDistanceTo(*masterObject) : 0;
+  // A target killed during the series is no target: the ally idles, and looks for the next one.
+  if (const GameObject* target = followTarget.Get())
+    if (Dead(*target)) followTarget = nullptr;
   if (masterDistance > detectRange + kSeriesLeashExtra) {
     followState = AIStatef::FollowMaster;
     RunPose();

@@ -91,7 +91,8 @@ class AIfriendC : public AllyAi {
 
   /// A hit: drops a pending release, knocks back for 0.2 s and chases (unless `stability`).
   void Flinch(Vec3 dir);
-  /// The nearest active object tagged "Enemy" becomes the target; none leaves it as it was.
+  /// The nearest active object tagged "Enemy" and not dead becomes the target; none leaves it as
+  /// it was.
   void FindClosest();
   /// At the end of a series: return to the master, chase, attack again, or idle.
   void CheckDistance();

@@ -19,6 +19,7 @@
 #include "game/babycare/tool_button.h"
 #include "game/combat/arpg_camera.h"
 #include "game/combat/status.h"
+#include "game/creatures/ai_friend.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/patrolling_ai.h"
 #include "game/creatures/vehicle_health.h"
@@ -67,6 +68,9 @@ GameObject* LabelledButtonUnder(GameObject* root, std::string_view label) {
   return nullptr;
 }
 
+// Longest the bot stands waiting for a lagging ally before it swims on.
+constexpr float kAllyLagSeconds = 5;
+
 bool Alive(const GameObject& o) {
   const StatusC* s = o.GetComponent<StatusC>();
   return s && !s->dead && s->health > 0 && o.activeInHierarchy() && !o.IsDestroyRequested();
@@ -79,7 +83,9 @@ void AutoplayBot::Describe(ClassBuilder<AutoplayBot>& b) {
       .Field("slotTolerance", &AutoplayBot::slotTolerance)
       .Field("biteHeight", &AutoplayBot::biteHeight)
       .Field("heightTolerance", &AutoplayBot::heightTolerance)
-      .Field("fullTurnAngle", &AutoplayBot::fullTurnAngle);
+      .Field("fullTurnAngle", &AutoplayBot::fullTurnAngle)
+      .Field("allyWaitDistance", &AutoplayBot::allyWaitDistance)
+      .Field("allyFirstStrikeSeconds", &AutoplayBot::allyFirstStrikeSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -116,7 +122,7 @@ bool AutoplayBot::PressButton(GameObject* button) {
 
 void AutoplayBot::Update() {
   vertical_ = horizontal_ = 0;
-  rise_ = dive_ = bite_ = false;
+  rise_ = dive_ = bite_ = eat_ = false;
   if (pointerHeld_) {
     // One frame down, then up: a click.
     InputSystem::Of(world()).ReleasePointer();
@@ -421,9 +427,21 @@ void AutoplayBot::Hunt(QuestManager& quest) {
     human_->perception.EndLook();
   }
   GameObject* target = target_.Get();
+  AIfriendC* ally = AllyOf(*player);
+  // An escort the ally fights beside the player goes first, even while the bot waits at the enemy
+  // the quest counts: the ally then turns to that one, and the bot lets it strike first.
+  GameObject* allyFoe = ally ? ally->followTarget.Get() : nullptr;
+  const GameObject* level = quest.Quest[static_cast<size_t>(quest.currentQuest)].Level.Get();
+  const bool helpAlly = allyFoe && allyFoe != target && allyFoe->CompareTag("Enemy") && Alive(*allyFoe) && level &&
+                        allyFoe->transform().IsChildOf(*level) && !QuestManager::KillCounts(quest.currentQuest, allyFoe->name()) &&
+                        math::Distance(allyFoe->transform().position(), own) < allyWaitDistance;
+  if (helpAlly && goal_ == GoalKind::Kill && target && !allyStruck_) target = nullptr;
   if (!target || !GoalStillOpen(*target) || !Noticed(*target)) {
+    // The ally shares the prey: E lets it eat, where it has an eating clip.
+    if (target && goal_ == GoalKind::Kill && !GoalStillOpen(*target) && ally && !ally->eatAnimation.empty())
+      eatPending_ = true;
     goal_ = GoalKind::Kill;
-    target = NearestCountedEnemy(quest, own);
+    target = helpAlly ? allyFoe : NearestCountedEnemy(quest, own);
     if (!target) target = NearestObjective(quest, own, goal_);
     target_ = target;
     bestSlotDistance_ = 1e9f;
@@ -431,6 +449,16 @@ void AutoplayBot::Hunt(QuestManager& quest) {
     closer_ = 1;
     bitingFor_ = 0;
     lastHealth_ = -1;
+    const StatusC* status = target ? target->GetComponent<StatusC>() : nullptr;
+    healthAtWait_ = status ? status->health : 0;
+    allyWaitFor_ = 0;
+    allyStruck_ = helpAlly;
+  }
+  // The ally takes E only between its attacks (a series, a dash or a flinch keeps it busy).
+  if (eatPending_ && ally && !ally->freeze && !ally->dashing() && !ally->flinching()) {
+    eat_ = true;
+    eatPending_ = false;
+    Report("ally eats");
   }
   if (!target) {
     if (human_) Search();
@@ -439,6 +467,7 @@ void AutoplayBot::Hunt(QuestManager& quest) {
   searchFor_ = 0;
   if (goal_ != GoalKind::Kill) {
     Approach(*target, own, *camera, goal_ == GoalKind::Wreck);
+    if (ally) WaitForAlly(*ally, *player, *target);
     return;
   }
 
@@ -489,6 +518,46 @@ void AutoplayBot::Hunt(QuestManager& quest) {
       bitingFor_ = 0;
     }
   }
+  if (ally && WaitForAlly(*ally, *player, *target)) bite_ = false;
+}
+
+AIfriendC* AutoplayBot::AllyOf(const GameObject& player) const {
+  for (Component* c : world().AllOfType(AIfriendC::StaticType())) {
+    auto* ally = static_cast<AIfriendC*>(c);
+    const StatusC* status = ally->GetComponent<StatusC>();
+    if (ally->IsActiveAndEnabled() && ally->master.Get() == &player && (!status || !status->dead)) return ally;
+  }
+  return nullptr;
+}
+
+bool AutoplayBot::WaitForAlly(const AIfriendC& ally, const GameObject& player, const GameObject& target) {
+  const Vec3 own = player.transform().position();
+  // A lagging ally: stop and let it come, as long as it keeps coming (the leash would drag it
+  // through walls beyond 12; one caught on something is left to its leash).
+  if (math::Distance(ally.transform().position(), own) > allyWaitDistance) {
+    allyLagFor_ += world().time().deltaTime();
+    if (allyLagFor_ < kAllyLagSeconds) {
+      vertical_ = 0;
+      return true;
+    }
+  } else {
+    allyLagFor_ = 0;
+  }
+  if (goal_ != GoalKind::Kill || allyStruck_) return false;
+  // A fresh enemy: the bot lines up beside it but holds its bite until the ally has struck it (its
+  // health fell while the bot had not bitten), or until the wait is over.
+  const StatusC* status = target.GetComponent<StatusC>();
+  if (!status) return false;
+  if (status->health < healthAtWait_) {
+    allyStruck_ = true;
+    Report("ally struck " + target.name());
+    return false;
+  }
+  // The wait runs while the bot could bite: the target may still be on its way.
+  if (!bite_) return false;
+  allyWaitFor_ += world().time().deltaTime();
+  if (allyWaitFor_ > allyFirstStrikeSeconds) allyStruck_ = true;  // the ally is busy elsewhere
+  return !allyStruck_;
 }
 
 void AutoplayBot::Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite) {
@@ -592,6 +661,7 @@ void AutoplayBot::FeedInput(World& /*world*/, InputSystem& input) {
   if (rise_) input.FeedVirtualKey(Key::U);
   if (dive_) input.FeedVirtualKey(Key::I);
   if (bite_) input.FeedVirtualKey(Key::A);
+  if (eat_) input.FeedVirtualKey(Key::E);
 }
 
 }  // namespace tf::game

@@ -15,6 +15,10 @@
 // only what the camera shows, a reaction time late (bot_perception.h), and searches by turning and
 // swimming when it knows of nothing; it turns the view by bounded, unsteady mouse motion and
 // presses at most eight keys or buttons a second (human_limits.h).
+// finding its way when the panels change. With an ally at its side it fights as a team: it waits
+// for a lagging ally (well inside its leash), first helps it finish an escort it is fighting, holds
+// its bite at the enemy the quest counts until the ally has struck it (or a few seconds pass), and
+// lets the ally eat (E) after each kill. Each event is reported through `onEvent`.
 
 #include <functional>
 #include <memory>
@@ -27,6 +31,7 @@
 
 namespace tf::game {
 
+class AIfriendC;
 class ARPGcameraC;
 class BabyManager;
 class QuestManager;
@@ -54,6 +59,10 @@ class AutoplayBot : public Component, public InputFeeder {
   /// Seconds without getting closer to its place beside the target after which the bot stops
   /// lining up (something blocks the way, often the target's own body) and bites straight ahead.
   float stuckSeconds = 0.75f;
+  /// An ally farther than this from the player is waited for (its leash pulls it back beyond 12).
+  float allyWaitDistance = 8;
+  /// Seconds the bot holds its bite at a fresh enemy for its ally to strike first.
+  float allyFirstStrikeSeconds = 4;
 
   /// Walk the menus to the quest first (from the main menu or a level grid).
   bool fromMenu = false;
@@ -113,6 +122,11 @@ class AutoplayBot : public Component, public InputFeeder {
   void Search();
   /// The human mode's hands: the wanted steering becomes mouse motion, the wanted keys held keys.
   void FeedAsHuman(InputSystem& input);
+  /// The active ally serving `player`, or null.
+  AIfriendC* AllyOf(const GameObject& player) const;
+  /// Whether the bot holds back this frame (called once its bite is decided) so its ally can catch
+  /// up or strike the target first.
+  bool WaitForAlly(const AIfriendC& ally, const GameObject& player, const GameObject& target);
   /// Swims straight at a target (biting it when `bite`).
   void Approach(const GameObject& target, const Vec3& own, const ARPGcameraC& camera, bool bite);
   /// Lines up beside a wide target's wall (its bounds `lo`..`hi`) and bites across it.
@@ -150,9 +164,17 @@ class AutoplayBot : public Component, public InputFeeder {
   // Progress towards the place beside the target: the best distance so far and since when.
   float bestSlotDistance_ = 0;
   float stuckFor_ = 0;
+  // The ally's first strike at the current kill target: the target's health when the wait began and
+  // how long the bot has held its bite.
+  int32_t healthAtWait_ = 0;
+  float allyWaitFor_ = 0;
+  float allyLagFor_ = 0;
+  bool allyStruck_ = false;
   // What to feed in the next frame's input roll.
   float vertical_ = 0, horizontal_ = 0;
-  bool rise_ = false, dive_ = false, bite_ = false;
+  bool rise_ = false, dive_ = false, bite_ = false, eat_ = false;
+  // A kill the ally may eat from, once it is between attacks.
+  bool eatPending_ = false;
   bool feeding_ = false;
   int32_t menuPause_ = 0;
   bool tutorialSkipped_ = false;

@@ -54,6 +54,7 @@ void Minimap::Awake() {
   camera_->clearFlags = CameraClearFlags::SolidColor;
   camera_->backgroundColor = background;
   camera_->cullingMask = cullingMask;
+  camera_->fog = false;  // the player's fog would hide the ground the height of the map below
   transform().SetRotation(math::Euler(Vec3(90, 0, 0)));  // straight down, north (+z) up on the map
 
   if (GameObject* shown = display.Get()) {

@@ -403,10 +403,15 @@ def netted_dolphins(level_path):
     return quests.dolphins(level_path)
 
 
+QUEEN_HEALTH = 120  # a fight long enough for the dolphin at the player's side to take part
+
+
 def dock_queen(level_path):
     kids = [ally(level_path)]
     for j, e in enumerate(["Spider Queen", "Spider Guard"]):
         kids.append(quests.creature(e, j) if template_for(e) else quests.enemy(e, j))
+    status = next(c for c in kids[1]["components"] if c["type"] == "StatusC")
+    status.update(maxHealth=QUEEN_HEALTH, health=QUEEN_HEALTH)
     return kids
 
 
@@ -441,7 +446,6 @@ FLYOVER_CAPTIONS = {
     15: "The Lock Gates stand open, and the basin pours through the sluices.",
     17: "Behind the east quay's bustle, the Harbour Warehouses hold more than cargo.",
     19: "Raiders have tied up in the East Basin, bold as day.",
-    22: "Beneath the Old Docks, where the water turns dark, the spider queen waits.",
 }
 
 
@@ -454,10 +458,11 @@ def flyover_shots(x, z):
             ((x, WATER_SURFACE + 5, z - 14), (x, WATER_SURFACE - 1, z + 24), 2.0)]
 
 
-def cut_scenes():
-    """The flyover cut scenes (hidden until played, in world space) and the controller's table."""
+def cut_scenes(told=()):
+    """The flyover cut scenes (hidden until played, in world space) and the controller's table rows,
+    for the city quests not in `told` (those open with a cut scene of their own story)."""
     objects, table = [], []
-    for qi in sorted(CITY_QUESTS):
+    for qi in sorted(set(CITY_QUESTS) - set(told)):
         _, _, _, (x, z), _ = CITY_QUESTS[qi]
         shots = flyover_shots(x, z)
         name = f"Harbour Flyover {qi}"
@@ -468,26 +473,29 @@ def cut_scenes():
                      position=[r2(v) for v in shots[0][0]])
         objects.append(obj(name, [], [camera], active=False))
         table.append({"CutScene": f"Cut Scenes/{name}", "UseInLevel": qi, "Description": FLYOVER_CAPTIONS[qi]})
-    return obj("Cut Scenes", [], objects), table
+    return objects, table
+
+
+def rows():
+    """The (objective, targets) of the city's quests: their rows in both worlds' tables."""
+    return {qi: (entry[0], entry[1]) for qi, entry in CITY_QUESTS.items()}
 
 
 def levels():
-    """The city's level objects and the quest controller's table: the whole table, so that every
-    index means the same quest as in the jungle sea; quests played elsewhere have no level here."""
-    objects, table = [], []
+    """The city's level objects, the quest controller's table and each level's pose by quest index:
+    the whole table, so that every index means the same quest as in the jungle sea; quests played
+    elsewhere have no level here."""
+    objects, table, poses = [], [], {}
     for qi, entry in enumerate(quests.QUESTS):
         if qi not in CITY_QUESTS:
-            q = {"Level": None, "Objective": entry[0]}
-            q.update(entry[1])
-            table.append(q)
+            table.append(quests.table_row(None, entry[0], entry[1]))
             continue
         objective, targets, build, (x, z), yaw = CITY_QUESTS[qi]
         level_path = f"Quests/Level{qi}"
-        objects.append(obj(f"Level{qi}", [], build(level_path), active=False, position=[x, SWIM_HEIGHT, z], rotation=[0, yaw, 0]))
-        q = {"Level": level_path, "Objective": objective}
-        q.update(targets)
-        table.append(q)
-    return objects, table
+        poses[qi] = ([x, SWIM_HEIGHT, z], [0, yaw, 0])
+        objects.append(obj(f"Level{qi}", [], build(level_path), active=False, position=poses[qi][0], rotation=poses[qi][1]))
+        table.append(quests.table_row(level_path, objective, targets))
+    return objects, table, poses
 
 
 # --- Water and sky ---------------------------------------------------------------------------------

@@ -7,16 +7,19 @@ from .common import HIT_OBJECT_LAYER, SWIM_HEIGHT, UNDERWATER_BELOW, m, map_mark
 
 
 def files():
-    levels, table, poses = quests.levels()
+    levels, table, poses = quests.levels(city.rows())
     cut_scenes, cut_table = quests.cut_scenes(poses)
     jungle = [scenery.terrain(), scenery.water(), obj("Decorations", [], scenery.decorations()), jungle_wildlife()]
     yield "scenes/GamePlay.json", {"objects": scene(jungle, levels, table, [cut_scenes], cut_table,
                                                     [quests.free_mode_area()], free_mode=True, sound_world=sounds.JUNGLE)}
-    city_levels, city_table = city.levels()
-    city_cut_scenes, city_cut_table = city.cut_scenes()
+    city_levels, city_table, city_poses = city.levels()
+    # A city quest with a story of its own opens with it; the others fly over the harbour by day.
+    story, story_table = quests.cut_scenes(city_poses)
+    flyovers, flyover_table = city.cut_scenes(told=[row["UseInLevel"] for row in story_table])
+    city_cuts = obj("Cut Scenes", [], story.get("children", []) + flyovers)
     # The city by day: the same sky and water, a warmer light off the stone.
-    yield "scenes/CityGamePlay.json", {"objects": scene(city.world(), city_levels, city_table,
-                                                        [city_cut_scenes], city_cut_table, [],
+    yield "scenes/CityGamePlay.json", {"objects": scene(city.world(), city_levels, city_table, [city_cuts],
+                                                        story_table + flyover_table, [],
                                                         free_mode=False, ambient="#7f8c99", player_at=[0, SWIM_HEIGHT, -60],
                                                         sound_world=sounds.CITY)}
 

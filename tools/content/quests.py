@@ -1,5 +1,5 @@
 """The quest table and what each quest's level holds: its creatures and, for objective quests,
-markers, companions, targets to wreck, statues and fish schools."""
+markers, companions, targets to wreck and fish schools."""
 import math
 
 from . import babycare
@@ -8,9 +8,10 @@ from .creatures import eyes, seal_model, template_for
 
 # Quest table: objective (the typed briefing, which names the quest's place: QUEST_PLACES),
 # targets, the creatures of its level and, for objective quests, what the level holds besides them
-# (see LEVEL_PROPS). Indices 4 (a chain of checkpoints), 5 (crates that
-# free a companion), 7 (a captive), 9 (friends to rescue) and 11 (dolphins to free) have rules of
-# their own in the game.
+# (see LEVEL_PROPS). Indices 4 (a chain of checkpoints), 7 (a captive) and 9 (friends to rescue)
+# have rules of their own in the game. The entries marked CITY are the harbour city's quests: their
+# rows and levels are in city.CITY_QUESTS, and the jungle sea holds no level for them.
+CITY = None
 QUESTS = [
     ("Two reef sharks prowl the Palm Shallows. Hunt them both down.", dict(KillsInLevel=2), ["Reef Shark", "Reef Shark"]),
     ("Three barracudas guard the Blue Lagoon. Chase them off for good.", dict(KillsInLevel=3), ["Barracuda"] * 3),
@@ -18,8 +19,7 @@ QUESTS = [
      dict(KillsInLevel=3, TimeToComplete=120), ["Piranha"] * 3),
     ("Hungry groupers lurk in the Kelp Thicket. Drive off all three.", dict(KillsInLevel=3), ["Grouper"] * 3),
     ("Follow the trail of marker lights down the Buoy Channel.", dict(CheckPointsInLevel=4), [], "marker_chain"),
-    ("Poachers trapped a turtle at Turtle Reef. Smash their four crates and set it free.", dict(ObjectsDestroyInLevel=4),
-     [], "crates"),
+    CITY,  # 5
     ("Moray eels guard the sunken chest in Treasure Hollow. Clear all four of them out.", dict(KillsInLevel=4),
      ["Moray Eel"] * 4),
     ("Giant spiders hold a baby turtle captive at Spider Rocks. Defeat the three spiders and free it.",
@@ -28,24 +28,21 @@ QUESTS = [
      ["Hammerhead Shark", "Hammerhead Shark", "Stingray"]),
     ("Four seal pups have strayed from Seal Beach. Find them and lead them home.", dict(CheckPointsInLevel=4), [], "pups"),
     ("Feast on eight fish in the Kelp Forest.", dict(EatsInLevel=8, eatFish=True), [], "school"),
-    ("Poachers have netted two dolphins in Dolphin Reach. Swim to them and set them free.", dict(CheckPointsInLevel=2),
-     [], "dolphins"),
-    ("A crab swarm is marching over Crab Sands. Defeat five crabs in 100 seconds.",
-     dict(KillsInLevel=5, TimeToComplete=100), ["Crab"] * 5),
+    CITY,  # 11
+    CITY,  # 12
     ("Drive the five sea snakes out of the Coral Gardens.", dict(KillsInLevel=5), ["Sea Snake"] * 5),
     ("Three pirate barracudas raid the Lighthouse Harbour. Stop them within 80 seconds.",
      dict(KillsInLevel=3, TimeToComplete=80), ["Pirate Barracuda"] * 3),
-    ("A school of fish feeds at Bubble Springs. Eat six before it swims off.",
-     dict(EatsInLevel=6, TimeToComplete=120, eatFish=True), [], "school"),
+    CITY,  # 15
     ("Wreck the five boats moored at Poachers' Anchorage in under two and a half minutes.",
      dict(ObjectsDestroyInLevel=5, TimeToComplete=150), [], "boats"),
-    ("Visit the five statues of the Sunken City, the old reef city.", dict(CheckPointsInLevel=5), [], "statues"),
+    CITY,  # 17
     ("Orcas are hunting in Orca Channel. Defeat the three orcas.", dict(KillsInLevel=3), ["Orca"] * 3 + ["Seal"]),
-    ("The Deep Trench swarms with anglerfish. Defeat six of them.", dict(KillsInLevel=6), ["Anglerfish"] * 6),
+    CITY,  # 19
     ("Break the six fishing nets strung across the Jellyfish Drift.", dict(ObjectsDestroyInLevel=6), [], "nets"),
     ("The sea wizard has raised an army at Wizard's Arch: defeat his shark, his spider and the wizard himself.",
      dict(KillsInLevel=3), ["Wizard Shark", "Wizard Spider", "Sea Wizard", "Lantern Fish"]),
-    ("The spider queen waits in Queen's Hollow. End her reign.", dict(KillsInLevel=1), ["Spider Queen", "Spider Guard"]),
+    CITY,  # 22
     # Baby-care levels: a nursery stage of its own (tools/content/babycare.py); each finished step
     # of its hint hands is one checkpoint.
     ("Care for the baby at the Nursery Raft: follow the hint hands.", dict(CheckPointsInLevel=4), [], "babycare"),
@@ -129,10 +126,6 @@ def wreckable(name, pos, tag, health, meshes, level_path, size, extra=()):
                       {"type": "VehicleHealth", "Health": health, "RewardPoints": 40, "PointingTarget": f"{level_path}/{name}/Marker"}]
                + list(extra), meshes + [target_arrow()], position=[r2(v) for v in pos], tag=tag)
 
-def crate_meshes():
-    return [m("Box", "Box", "#8a5a2b", scale=(1.6, 1.2, 1.2)), m("Band", "Box", "#3a3a3a", scale=(1.65, 0.15, 1.25)),
-            m("Label", "Box", "#e2483a", pos=(0, 0.1, 0.61), scale=(0.6, 0.4, 0.02))]
-
 def boat_meshes():
     return [m("Hull", "Capsule", "#f4f4f4", rot=(90, 0, 0), scale=(1.6, 2.2, 0.9)),
             m("Keel", "Box", "#d9483a", pos=(0, -0.35, 0), scale=(0.3, 0.4, 3.6)),
@@ -144,30 +137,12 @@ def net_meshes():
     strands += [m(f"Float {i + 1}", "Sphere", "#e2483a", pos=(0, 1.6, -1.2 + i * 1.2), scale=(0.3, 0.3, 0.3)) for i in range(3)]
     return [m("Mesh", "Box", "#e8e0c080", scale=(0.05, 3.0, 3.0))] + strands
 
-def statue(name, pos):
-    """An old statue with a glowing plaque: reaching the plaque counts."""
-    return obj(name, [{"type": "SphereCollider", "isTrigger": True, "radius": 2.0}], [
-        m("Plinth", "Box", "#8c8170", pos=(0, -2.5, 0), scale=(1.8, 1.0, 1.8)),
-        m("Torso", "Capsule", "#a59c88", pos=(0, -0.8, 0), scale=(0.9, 1.2, 0.7)),
-        m("Head", "Sphere", "#a59c88", pos=(0, 0.8, 0), scale=(0.7, 0.7, 0.7)),
-        m("Crown", "Cone", "#7a9a6a", pos=(0, 1.3, 0), scale=(0.5, 0.4, 0.5)),
-        m("Glow", "Sphere", GLOW_RING, pos=(0, 0, 0), scale=(3.2, 3.2, 3.2), unlit=True), map_marker("objective")],
-        position=[r2(v) for v in pos], tag="CheckPoint")
-
 def marker_chain(level_path):
     points = [(0, 0.5, 14), (6, 1.5, 24), (-4, 0.5, 34), (3, 2.0, 44)]
     out = []
     for i, p in enumerate(points):
         nxt = {"NextCheckPoint": f"{level_path}/Marker Light {i + 2}"} if i + 1 < len(points) else {}
         out.append(marker(f"Marker Light {i + 1}", p, extra=[{"type": "ActiveNextCP", **nxt}], active=(i == 0)))
-    return out
-
-def crates(level_path):
-    # The trapped turtle first: each wrecked crate wakes the level's first child.
-    out = [turtle("Trapped Turtle", (0, -1, 30), level_path)]
-    out[0]["components"][0]["enabled"] = False
-    for i, (x, z) in enumerate([(-6, 16), (5, 20), (-3, 27), (7, 31)]):
-        out.append(wreckable(f"Poacher Crate {i + 1}", (x, -1.5, z), "Building", 60, crate_meshes(), level_path, (1.6, 1.2, 1.2)))
     return out
 
 def captive(level_path):
@@ -205,9 +180,6 @@ def nets(level_path):
     return [wreckable(f"Fishing Net {i + 1}", (x, 0.5, z), "Vehicle", 40, net_meshes(), level_path, (0.4, 3.0, 3.0))
             for i, (x, z) in enumerate([(-8, 12), (6, 16), (-3, 22), (9, 27), (-7, 33), (2, 40)])]
 
-def statues(level_path):
-    return [statue(f"Sunken Statue {i + 1}", p) for i, p in enumerate([(-10, -3, 14), (8, -3, 20), (-4, -3, 30), (10, -3, 36), (0, -3, 46)])]
-
 # --- Where the quests are played ------------------------------------------------------------------
 # Each place is a spot in the jungle sea (x, z) and the heading the player swims in on. A quest's
 # targets gather round its spot: the level is set back from the spot along the heading, so the
@@ -220,33 +192,26 @@ PLACES = {
     "Jungle Cove": ((18.1, -102.4), 165),
     "Kelp Thicket": ((-14, -40), 150),
     "Buoy Channel": ((-30, -10), 255),
-    "Turtle Reef": ((-52, 2), 255),
     "Treasure Hollow": ((18, 36), 300),
     "Spider Rocks": ((-6, 52), 0),
     "Open Sea": ((10, 5), 285),
     "Seal Beach": ((-2.9, 82), 45),
     "Kelp Forest": ((-62.7, -65.6), 225),
-    "Dolphin Reach": ((25, -25), 315),
-    "Crab Sands": ((62, -8), 180),
     "Coral Gardens": ((28, 49), 165),
     "Lighthouse Harbour": ((60, -78), 165),
-    "Bubble Springs": ((29, -60), 120),
     "Poachers' Anchorage": ((-50, 62), 330),
-    "Sunken City": ((-45, -30), 150),
     "Orca Channel": ((53, 84.8), 15),
-    "Deep Trench": ((-78.8, -13.9), 0),
     "Jellyfish Drift": ((-5, -25), 270),
     "Wizard's Arch": ((72, -40), 165),
-    "Queen's Hollow": ((-31.8, -78.8), 210),
     # The baby-care levels start here; their stage faces the default way, as 2D play needs.
     "Nursery Raft": ((20, 45), 0),
     "Shell Cove Nursery": ((-55, -30), 0),
 }
-# The place of each quest, in quest order.
-QUEST_PLACES = ["Palm Shallows", "Blue Lagoon", "Jungle Cove", "Kelp Thicket", "Buoy Channel", "Turtle Reef",
-                "Treasure Hollow", "Spider Rocks", "Open Sea", "Seal Beach", "Kelp Forest", "Dolphin Reach", "Crab Sands",
-                "Coral Gardens", "Lighthouse Harbour", "Bubble Springs", "Poachers' Anchorage", "Sunken City",
-                "Orca Channel", "Deep Trench", "Jellyfish Drift", "Wizard's Arch", "Queen's Hollow", "Nursery Raft",
+# The place of each quest, in quest order (None for the city's quests).
+QUEST_PLACES = ["Palm Shallows", "Blue Lagoon", "Jungle Cove", "Kelp Thicket", "Buoy Channel", CITY,
+                "Treasure Hollow", "Spider Rocks", "Open Sea", "Seal Beach", "Kelp Forest", CITY, CITY,
+                "Coral Gardens", "Lighthouse Harbour", CITY, "Poachers' Anchorage", CITY,
+                "Orca Channel", CITY, "Jellyfish Drift", "Wizard's Arch", CITY, "Nursery Raft",
                 "Shell Cove Nursery"]
 
 def start_point(place, kids):
@@ -266,8 +231,8 @@ def start_point_for(spot, yaw, kids):
     return round(x, 1), round(z, 1), yaw
 
 
-LEVEL_PROPS = {"marker_chain": marker_chain, "crates": crates, "captive": captive, "pups": pups, "school": school,
-               "dolphins": dolphins, "boats": boats, "nets": nets, "statues": statues}
+LEVEL_PROPS = {"marker_chain": marker_chain, "captive": captive, "pups": pups, "school": school, "dolphins": dolphins,
+               "boats": boats, "nets": nets}
 
 
 # The quest is lost as soon as less than a whole second is left, and its clock shows whole seconds
@@ -280,12 +245,26 @@ def countdown_start(promised):
     return promised + COUNTDOWN_GRACE
 
 
-def levels():
+def table_row(level_path, objective, targets):
+    """One row of the quest controller's table; a timed quest's clock gets its grace."""
+    q = {"Level": level_path, "Objective": objective}
+    q.update(targets)
+    if q.get("TimeToComplete", 0) > 0:
+        q["TimeToComplete"] = countdown_start(q["TimeToComplete"])
+    return q
+
+
+def levels(elsewhere):
     """The quests' level objects, the quest controller's table and each level's pose (position,
-    rotation), in quest order."""
+    rotation) by quest index. `elsewhere` gives the (objective, targets) of the quests marked CITY,
+    which have a row here and no level, so every index means the same quest in both worlds."""
     assert len(QUEST_PLACES) == len(QUESTS), "every quest has its place"
-    levels, table, poses = [], [], []
+    assert {qi for qi, e in enumerate(QUESTS) if e is CITY} == set(elsewhere), "the city's quests are the CITY rows"
+    levels, table, poses = [], [], {}
     for qi, entry in enumerate(QUESTS):
+        if entry is CITY:
+            table.append(table_row(None, *elsewhere[qi]))
+            continue
         objective, targets, enemies = entry[:3]
         level_path = f"Quests/Level{qi}"
         counts = {}
@@ -299,13 +278,9 @@ def levels():
             label_ = f"{e} {counts[e]}" if enemies.count(e) > 1 else e
             kids.append(creature(label_, j) if template_for(e) else enemy(label_, j))
         x, z, yaw = start_point(QUEST_PLACES[qi], kids)
-        poses.append(([x, SWIM_HEIGHT, z], [0, yaw, 0]))
-        levels.append(obj(f"Level{qi}", [], kids, active=False, position=poses[-1][0], rotation=poses[-1][1]))
-        q = {"Level": level_path, "Objective": objective}
-        q.update(targets)
-        if q.get("TimeToComplete", 0) > 0:
-            q["TimeToComplete"] = countdown_start(q["TimeToComplete"])
-        table.append(q)
+        poses[qi] = ([x, SWIM_HEIGHT, z], [0, yaw, 0])
+        levels.append(obj(f"Level{qi}", [], kids, active=False, position=poses[qi][0], rotation=poses[qi][1]))
+        table.append(table_row(level_path, objective, targets))
 
     return levels, table, poses
 
@@ -337,14 +312,16 @@ CUT_SCENES = [
      cut_marker_lights, [((0, 9, -8), (0, 0, 20), 3.0), ((14, 5, 22), (0, 1, 30), 3.0), ((0, 3, 52), (0, 1, 24), 2.0)]),
     (10, "Kelp Forest", "The kelp forest is thick with fish today. A hungry hunter could feast for hours.",
      cut_kelp_school, [((-10, 3, 4), (0, 1, 18), 2.5), ((8, 1, 12), (0, 1, 18), 2.5), ((0, 6, 30), (0, 0, 18), 2.0)]),
-    (22, "Spider Queen", "In the deepest trench the spider queen stirs. Her reign of the reef ends today.",
+    (22, "Spider Queen", "Under the Old Docks the spider queen stirs. Her reign of the harbour ends today.",
      cut_spider_queen, [((0, 6, 4), (0, 0, 26), 3.0), ((-6, 1, 18), (0, 0.5, 25), 2.5), ((0, 1, 20), (0, 0.5, 24), 2.0)]),
 ]
 
 def cut_scenes(level_poses):
-    """The cut-scene objects (hidden until played) and the quest controller's CutScenes table."""
+    """The cut-scene objects (hidden until played) and the quest controller's CutScenes table of the
+    quests whose levels are in `level_poses` (quest index: pose): each world plays its own."""
     objects, table = [], []
     for qi, name, caption, picture, shots in CUT_SCENES:
+        if qi not in level_poses: continue
         position, rotation = level_poses[qi]
         start = shots[0]
         camera = obj("Camera", [{"type": "Camera", "clearFlags": "Skybox", "backgroundColor": "#1f6f8b", "fieldOfView": 55,

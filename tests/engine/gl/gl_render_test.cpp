@@ -151,7 +151,7 @@ TEST_F(GlRender, LitBoxFogAndFarPlane) {
 }
 
 TEST_F(GlRender, LinearFogIsClearBeforeItsStartAndSolidPastItsEnd) {
-  MakeCamera({0, 0, -6});
+  Camera* camera = MakeCamera({0, 0, -6});
   RenderSettings& rs = world().State<RenderSettings>();
   rs.sky = SkyMode::None;
   rs.fog = true;
@@ -173,6 +173,12 @@ TEST_F(GlRender, LinearFogIsClearBeforeItsStartAndSolidPastItsEnd) {
   const Color midBox = At(Frame(), 640, 360);  // its face 13 units away: 7/12 of the way clear
   EXPECT_GT(midBox.r, farBox.r + 0.2f);
   EXPECT_LT(midBox.r, nearBox.r - 0.2f);
+
+  // A camera that takes no fog (a map seen from high above) shows the far box in its own colour.
+  box->transform().SetPosition({0, 0, 30});
+  camera->fog = false;
+  EXPECT_TRUE(Near(At(Frame(), 640, 360), red, 2 * kByte)) << "35 units away, without the fog";
+  EXPECT_TRUE(world().State<RenderSettings>().fog) << "the scene's fog stays on for the other cameras";
 }
 
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTop) {

@@ -3,21 +3,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/anim/animation.h"
+#include "engine/core/component_registration.h"
 #include "engine/pointer_routing/pointer_routing.h"
+#include "game/combat/status.h"
 #include "game/creatures/follow_player.h"
 #include "game/creatures/vehicle_health.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/progress_file.h"
+#include "game/util/roles.h"
 #include "game/util/ui_glue.h"
 #include "tests/game/quest/quest_fixture.h"
 
 namespace tf::game::test {
 namespace {
+
+// Put on an ally, it hears of every enemy the ally's own hits damage: the damage carrier shows the
+// struck enemy on its attacker's enemy-health display, right after the damage.
+class AllyHitRecorder : public EnemyHealthDisplay {
+  TF_COMPONENT(AllyHitRecorder, EnemyHealthDisplay)
+ public:
+  struct Hit {
+    std::string enemy;
+    int32_t healthAfter = 0;
+  };
+  std::vector<Hit> hits;
+  void ShowEnemy(GameObject& enemy) override {
+    const StatusC* status = enemy.GetComponent<StatusC>();
+    hits.push_back({enemy.name(), status ? status->health : 0});
+  }
+};
+TF_REGISTER_COMPONENT(AllyHitRecorder);
 
 // A generous bound: the longest quest (eight fish to eat) takes under a minute of game time.
 constexpr double kGameSecondsBound = 120;
@@ -42,9 +65,15 @@ class AutoplayRun : public QuestFixture {
     world().DontDestroyOnLoad(holder);
     auto* bot = holder->AddComponent<AutoplayBot>();
     bot->onEvent = [this](const std::string& line) { events.push_back(line); };
-    while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) Step(1);
+    while (bot->outcome() == AutoplayBot::Outcome::Playing && world().time().time() < kGameSecondsBound) {
+      if (beforeFrame) beforeFrame();
+      Step(1);
+      if (afterFrame) afterFrame();
+    }
     return *bot;
   }
+  /// Called around each frame of the run, to watch it.
+  std::function<void()> beforeFrame, afterFrame;
   std::string LastEvent() const { return events.empty() ? "no events" : events.back(); }
 
   std::vector<std::string> events;
@@ -131,6 +160,65 @@ TEST_P(AutoplayCity, TheBotWinsItInTheCity) {
 
 INSTANTIATE_TEST_SUITE_P(BuildingsAndBoats, AutoplayCity,
                          ::testing::Combine(::testing::Values(6, 13), ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024})));
+
+}  // namespace
+}  // namespace tf::game::test
+
+namespace tf::game::test {
+namespace {
+
+// The quests fought beside an ally (quest 22's spider queen, level 23): the bot lets the ally
+// strike a fresh enemy first and keeps it at its side, so the ally's own bites damage the queen the
+// quest counts, for three seeds.
+class AutoplayWithAlly : public AutoplayRun, public ::testing::WithParamInterface<uint64_t> {
+ public:
+  AutoplayWithAlly() { Prepare(23, GetParam()); }
+};
+
+TEST_P(AutoplayWithAlly, TheAllysOwnBitesDamageTheQueen) {
+  AllyHitRecorder* recorder = nullptr;
+  GameObject* queen = nullptr;
+  int32_t queenBefore = 0;
+  size_t seen = 0;
+  int32_t allyDamageOnQueen = 0, allyHitsOnQueen = 0;
+  float farthestApart = 0;
+  bool allyAte = false;
+  beforeFrame = [&] {
+    QuestManager* quest = QuestManager::ins(world());
+    GameObject* level = quest && quest->currentQuest == 22 ? quest->Quest[22].Level.Get() : nullptr;
+    if (!level || !level->activeInHierarchy()) return;
+    if (!recorder)
+      if (GameObject* ally = level->transform().Find("Ally Dolphin")) recorder = ally->AddComponent<AllyHitRecorder>();
+    if (!queen) queen = level->transform().Find("Spider Queen");
+    const StatusC* status = queen ? queen->GetComponent<StatusC>() : nullptr;
+    queenBefore = status ? status->health : 0;
+  };
+  afterFrame = [&] {
+    if (!recorder) return;
+    for (; seen < recorder->hits.size(); ++seen) {
+      const AllyHitRecorder::Hit& hit = recorder->hits[seen];
+      if (hit.enemy != "Spider Queen") continue;
+      ++allyHitsOnQueen;
+      allyDamageOnQueen += queenBefore - hit.healthAfter;
+    }
+    if (const auto* clips = recorder->gameObject().GetComponentInChildren<Animation>()) allyAte |= clips->IsPlaying("eat");
+    GameObject* player = world().FindWithTag("Player");
+    if (player && recorder->gameObject().activeInHierarchy() && QuestManager::ins(world())->OkPressed)
+      farthestApart = std::max(farthestApart, math::Distance(player->transform().position(), recorder->transform().position()));
+  };
+  const AutoplayBot& bot = Play();
+  EXPECT_EQ(world().activeSceneName(), "CityGamePlay");
+  ASSERT_EQ(bot.outcome(), AutoplayBot::Outcome::Success) << "after " << world().time().time() << " s; " << LastEvent();
+  ASSERT_NE(recorder, nullptr) << "the level has its ally";
+  EXPECT_GE(allyHitsOnQueen, 1) << "the ally's bites reached the queen";
+  EXPECT_GT(allyDamageOnQueen, 0) << "and took health off her";
+  // The bot kept the ally within its leash the whole fight.
+  EXPECT_LT(farthestApart, 12.5f);
+  EXPECT_TRUE(allyAte) << "the bot let the ally eat (E) after the kill";
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayWithAlly, ::testing::Values(uint64_t{3}, uint64_t{17}, uint64_t{2024}));
 
 }  // namespace
 }  // namespace tf::game::test

@@ -164,7 +164,7 @@ TEST_F(CityScene, QuestFifteensKillZonesCountACheckpointAndSpareThePlayer) {
   EXPECT_FALSE(zones[0]->GetComponent<Collider>()->enabled()) << "a ring counts once";
 }
 
-// Every city quest opens with a flight over the harbour by day: the camera stays above the water
+// Every city quest without a story of its own opens with a flight over the harbour by day: the camera stays above the water
 // and its lid, passes through no quay, house or tower (their colliders), and ends low over the
 // quest's own start point, looking on along its heading (north).
 TEST_F(CityScene, EveryCityQuestOpensWithAFlyoverAboveTheWaterClearOfTheTown) {
@@ -184,6 +184,12 @@ TEST_F(CityScene, EveryCityQuestOpensWithAFlyoverAboveTheWaterClearOfTheTown) {
     GameObject* scene = cut->CutScene.Get();
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->activeInHierarchy());
+    // The spider queen's quest opens with her own story instead, over the Old Docks.
+    if (index == 22) {
+      EXPECT_EQ(scene->name(), "Spider Queen");
+      continue;
+    }
+    EXPECT_EQ(scene->name(), "Harbour Flyover " + std::to_string(index));
     const CameraPath* path = scene->GetComponentInChildren<CameraPath>();
     ASSERT_NE(path, nullptr);
     ASSERT_GE(path->shots.size(), 2u);

@@ -59,11 +59,11 @@ TEST_F(SeaCountdown, EveryTimedQuestsClockOpensOnItsFigureAndLastsItWhole) {
   EXPECT_GE(timed, 4);
 }
 
-TEST_F(SeaCountdown, TheCrabQuestPressedStartIsLostAfterTheHundredSecondsItPromises) {
-  ASSERT_NO_FATAL_FAILURE(Load(13));
-  ASSERT_NE(quest->Quest[12].Objective.find("100 seconds"), std::string::npos);
+TEST_F(SeaCountdown, ThePirateQuestPressedStartIsLostAfterTheEightySecondsItPromises) {
+  ASSERT_NO_FATAL_FAILURE(Load(15));
+  ASSERT_NE(quest->Quest[14].Objective.find("80 seconds"), std::string::npos);
   FinishBriefing();
-  // A person who waits and survives: the crabs bite, but never enough to kill.
+  // A person who waits and survives: the barracudas bite, but never enough to kill.
   StatusC* player = FindAny("Player")->GetComponent<StatusC>();
   ASSERT_NE(player, nullptr);
   player->maxHealth = 1000000;
@@ -71,16 +71,16 @@ TEST_F(SeaCountdown, TheCrabQuestPressedStartIsLostAfterTheHundredSecondsItPromi
   ASSERT_NO_FATAL_FAILURE(tf::test::ClickUi(*this, "HUD/InstructionPanel/StartButton"));
   ASSERT_TRUE(quest->OkPressed);
   const double start = world().time().time();
-  EXPECT_EQ(TextAt("HUD/TimePanel/Time"), "01:40");
+  EXPECT_EQ(TextAt("HUD/TimePanel/Time"), "01:20");
   StepSeconds(1.0 - 2 * kFrameTime);
-  EXPECT_EQ(TextAt("HUD/TimePanel/Time"), "01:40") << "the promised figure shows for a whole second";
-  while (!Shown("HUD/ResetTimePanel") && world().time().time() - start < 102) Step();
+  EXPECT_EQ(TextAt("HUD/TimePanel/Time"), "01:20") << "the promised figure shows for a whole second";
+  while (!Shown("HUD/ResetTimePanel") && world().time().time() - start < 82) Step();
   const double lasted = world().time().time() - start;
   EXPECT_FALSE(player->dead);
   EXPECT_TRUE(Shown("HUD/ResetTimePanel")) << "the extra-time offer";
   EXPECT_FLOAT_EQ(quest->timeLeft, 0) << "lost by the time running out";
   // Within a frame: the clock's float sum drifts by about a millisecond over the run.
-  EXPECT_NEAR(lasted, 100.0, 1.1 * kFrameTime) << "the quest ran " << lasted << " s of its promised 100";
+  EXPECT_NEAR(lasted, 80.0, 1.1 * kFrameTime) << "the quest ran " << lasted << " s of its promised 80";
 }
 
 }  // namespace

@@ -249,10 +249,8 @@ TEST_F(RealCutScenes, ThreeQuestsOpenWithAMovingCameraAndTheSkipButtonLeadsToThe
   int withCutScene = 0;
   for (int level = 1; level <= 23; ++level) {
     SCOPED_TRACE(level);
-    Settings::Of(world()).Set(keys::CurrentLevel, level);
-    ASSERT_TRUE(world().LoadSceneNow("GamePlay"));
-    quest = QuestManager::ins(world());
-    ASSERT_NE(quest, nullptr);
+    // Each quest in its own world: the spider queen's cut scene plays in the city.
+    ASSERT_NO_FATAL_FAILURE(LoadThroughRelay(level));
     if (!quest->CutScenePlaying()) {
       EXPECT_TRUE(Shown("HUD/InstructionPanel"));
       continue;

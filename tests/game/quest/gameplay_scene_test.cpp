@@ -133,7 +133,7 @@ TEST_F(GamePlayScene, EveryQuestsCreaturesStartInOpenWaterBetweenTheFloorAndTheS
         EXPECT_EQ(bar->renderMode, CanvasRenderMode::WorldSpace) << c->Path();
         EXPECT_NE(c->GetComponent<HealthBar1>(), nullptr) << c->Path();
       }
-  EXPECT_GT(creatures, 40);
+  EXPECT_GT(creatures, 30);  // the creatures of the sea's own quests (the city holds its seven)
   for (GameObject* c : world().Find("Wildlife")->transform().children()) EXPECT_TRUE(inWater(*c));
   EXPECT_TRUE(inWater(*FindAny("Player")));
 }

@@ -85,6 +85,17 @@ class QuestFixture : public tf::test::WorldFixture {
     LoadQuestScene(quests, enemies);
   }
 
+  /// Loads the gameplay scene the relay ("Loading") picks for `level` (1-based), as a level button
+  /// does: the harbour city's for its levels, the jungle sea's for the rest.
+  void LoadThroughRelay(int level) {
+    Settings::Of(world()).Set(keys::CurrentLevel, level);
+    ASSERT_TRUE(world().LoadSceneNow("Loading"));
+    for (int i = 0; i < 10 && world().activeSceneName() == "Loading"; ++i) Step(1);
+    ASSERT_NE(world().activeSceneName(), "Loading");
+    quest = QuestManager::ins(world());
+    ASSERT_NE(quest, nullptr);
+  }
+
   bool Shown(const std::string& path) {
     GameObject* o = FindAny(path);
     return o && o->activeInHierarchy();

@@ -69,15 +69,25 @@ TEST_F(QuestPlaces, EveryQuestStartsApartInOpenWaterWithItsTargetsInSight) {
   water.fog = true;
   ASSERT_LT(water.FogVisibility(100), kMinVisibility) << "the fog limits the view";
 
+  // The sea holds a level for every quest of the table but the harbour city's, and only those.
   const std::vector<GameObject*> levels = Levels();
-  ASSERT_EQ(levels.size(), QuestManager::ins(world())->Quest.size());
-  ASSERT_EQ(levels.size(), 25u);
+  const std::vector<Quests>& table = QuestManager::ins(world())->Quest;
+  ASSERT_EQ(table.size(), 25u);
+  size_t withLevel = 0;
+  for (size_t index = 0; index < table.size(); ++index) {
+    const GameObject* level = table[index].Level.Get();
+    if (!level) continue;
+    ++withLevel;
+    EXPECT_EQ(level->name(), "Level" + std::to_string(index));
+    EXPECT_EQ(IsBabyCare(*level), index >= 23) << level->name() << ": the last two are the baby-care levels";
+  }
+  EXPECT_EQ(withLevel, levels.size());
+  EXPECT_EQ(levels.size(), 18u) << "the 25 quests less the city's seven";
   for (size_t i = 0; i < levels.size(); ++i) {
     const GameObject& level = *levels[i];
     const Vec3 start = level.transform().position();
     for (size_t j = 0; j < i; ++j)
       EXPECT_GE(Flat(start, levels[j]->transform().position()), kStartsApart) << level.name() << " and " << levels[j]->name();
-    EXPECT_EQ(IsBabyCare(level), i >= 23) << level.name() << ": the last two are the baby-care levels";
 
     EXPECT_GT(start.x, corner.x + 20) << level.name();
     EXPECT_LT(start.x, corner.x + ground->size.x - 20) << level.name();
@@ -101,6 +111,8 @@ TEST_F(QuestPlaces, EveryQuestStartsApartInOpenWaterWithItsTargetsInSight) {
 }
 
 TEST_F(QuestPlaces, AtEveryStartThePlayerFacesTheGoalAndTheFollowCameraShowsIt) {
+  // The sea's own quests (the city's seven have no level here).
+  int checked = 0;
   for (int index = 0; index < 23; ++index) {
     SCOPED_TRACE("quest " + std::to_string(index));
     Settings::Of(world()).Set(keys::CurrentLevel, index + 1);
@@ -108,6 +120,8 @@ TEST_F(QuestPlaces, AtEveryStartThePlayerFacesTheGoalAndTheFollowCameraShowsIt) 
     quest = QuestManager::ins(world());
     ASSERT_NE(quest, nullptr);
     ASSERT_EQ(quest->currentQuest, index);
+    if (!quest->Quest[static_cast<size_t>(index)].Level) continue;
+    ++checked;
     const std::string& briefing = quest->Quest[static_cast<size_t>(index)].Objective;
     for (int i = 0; i < 900 && TextAt("HUD/InstructionPanel/Briefing") != briefing; ++i) Step(1);
     ASSERT_EQ(TextAt("HUD/InstructionPanel/Briefing"), briefing);
@@ -150,6 +164,7 @@ TEST_F(QuestPlaces, AtEveryStartThePlayerFacesTheGoalAndTheFollowCameraShowsIt) 
     EXPECT_GT(first.y, 0) << nearest->Path();
     EXPECT_LT(first.y, 1) << nearest->Path();
   }
+  EXPECT_EQ(checked, 16) << "the sea's quests";
   EXPECT_EQ(logs.Count(LogLevel::Error), 0);
 }
 
