@@ -148,7 +148,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options, std::os
                "With --screenshot: save the frame after the player's first landed hit (an enemy, a building, a "
                "vehicle or a prop) instead, then end the run; with --screenshot-at, whichever comes first")
       ->needs(screenshot);
->>>>>>> city-day
+  std::string autoplayMode;
   CLI::Option* autoplay =
       cli.add_flag("--autoplay{plain}", autoplayMode,
                    "A bot plays the chosen level's quest (after a --replay file's input, from where it ends); "

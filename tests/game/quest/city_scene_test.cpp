@@ -164,9 +164,9 @@ TEST_F(CityScene, QuestFifteensKillZonesCountACheckpointAndSpareThePlayer) {
   EXPECT_FALSE(zones[0]->GetComponent<Collider>()->enabled()) << "a ring counts once";
 }
 
-// Every city quest without a story of its own opens with a flight over the harbour by day: the camera stays above the water
-// and its lid, passes through no quay, house or tower (their colliders), and ends low over the
-// quest's own start point, looking on along its heading (north).
+// Every city quest without a story of its own opens with a flight over the harbour by day: the
+// camera stays above the water and its lid, passes through no quay, house or tower (their
+// colliders), and ends low over the quest's own start point, looking on along its heading (north).
 TEST_F(CityScene, EveryCityQuestOpensWithAFlyoverAboveTheWaterClearOfTheTown) {
   for (int index : kCityQuests) {
     SCOPED_TRACE("quest " + std::to_string(index));
