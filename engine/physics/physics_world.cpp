@@ -18,6 +18,10 @@ namespace tf {
 using namespace physics_detail;
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), bt_(std::make_unique<Bullet>(*this)) {
+  // A walk holds at most a tree's depth plus one nodes; room for far deeper trees than a scene
+  // makes, so the first deep query of a level does not allocate mid-play.
+  rayStack_.reserve(kQueryStackReserve);
+  overlapStack_.reserve(kQueryStackReserve);
   bt_->world = std::make_unique<btDiscreteDynamicsWorld>(&bt_->dispatcher, &bt_->broadphase, &bt_->solver, &bt_->config);
   dynamics_ = bt_->world.get();
   dynamics_->setGravity(ToBt(gravity_));

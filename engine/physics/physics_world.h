@@ -173,6 +173,7 @@ class PhysicsWorld : public EngineSystem {
     const btDbvtNode* node;
     float tEnter;
   };
+  static constexpr size_t kQueryStackReserve = 256;
   std::vector<RayEntry> rayStack_;
   std::vector<const btDbvtNode*> overlapStack_;
   StaticGrid grid_;
