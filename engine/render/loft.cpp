@@ -63,7 +63,7 @@ uint32_t Builder::Add(std::span<const Station> stations, const Options& options)
       v.position = PointOn(s, j == around ? 0.0f : theta);  // the seam's duplicate is the first column
       v.normal = Vec3(0);
       const float t = theta / kPi;
-      v.uv = {options.uLength * along[static_cast<size_t>(k)] / total, t <= 1 ? t : 2 - t};
+      v.uv = {options.uLength * along[static_cast<size_t>(k)] / total, t <= 1 ? 1 - t : t - 1};
       vertices_.push_back(v);
     }
   }

@@ -3,8 +3,9 @@
 // A loft runs through stations; each station is a superellipse (|u/a|^n + |v/b|^n = 1) in the
 // plane its two axes span, centred on its point. A station of zero size closes that end in a
 // point; otherwise the end gets a flat cap. Normals are smoothed around and along the surface;
-// texture u runs along the loft and v around it from the top of the section (0) to the bottom (1)
-// on both sides, so a vertical gradient skin shades back to belly and patterns mirror left/right.
+// texture u runs along the loft and v around it from the bottom of the section (0) to the top (1)
+// on both sides (a texture's first row is its bottom), so a vertical gradient skin shades back to
+// belly and patterns mirror left and right.
 // Every part comes out wound outward (cross(b - a, c - a) points away from the inside), whatever
 // the handedness of the stations' axes.
 
@@ -22,7 +23,7 @@ namespace tf::loft {
 struct Station {
   Vec3 centre{0};
   Vec3 axisU{1, 0, 0};  // direction of the first half-extent (across)
-  Vec3 axisV{0, 1, 0};  // direction of the second (up); v = 0 of the texture lies along +axisV
+  Vec3 axisV{0, 1, 0};  // direction of the second (up); v = 1 of the texture lies along +axisV
   float halfU = 0.5f;
   float halfV = 0.5f;
   float exponent = 2;  // 2 is an ellipse; larger is boxier, smaller is pinched (a diamond at 1)

@@ -116,7 +116,7 @@ std::vector<Row> Segment(std::span<const Control> c, float from, float to, bool 
   return rows;
 }
 
-int BellyPicker(float, float v) { return v > 0.62f ? 1 : 0; }
+int BellyPicker(float, float v) { return v < 0.38f ? 1 : 0; }
 
 std::shared_ptr<Mesh> Body(std::span<const Control> c, const char* name, bool belly) {
   Builder b;
@@ -251,7 +251,7 @@ std::shared_ptr<Mesh> Ridge(const char* name) {
 
 // --- Jaws and eyes ----------------------------------------------------------------------------
 
-int JawPicker(float, float v) { return v < 0.28f ? 1 : 0; }
+int JawPicker(float, float v) { return v > 0.72f ? 1 : 0; }
 
 constexpr Control kJaw[] = {
     {0.20f, 0.00f, 0.00f, -0.01f, 2.4f}, {0.18f, 0.10f, 0.035f, -0.01f, 2.4f}, {0.13f, 0.19f, 0.05f, 0.00f, 2.4f},
@@ -348,7 +348,7 @@ std::vector<Station> AlongSpine(std::span<const SpinePoint> pts, float exponent)
   return out;
 }
 
-int BackPicker(float, float v) { return v < 0.14f ? 1 : 0; }
+int BackPicker(float, float v) { return v > 0.86f ? 1 : 0; }
 
 std::shared_ptr<Mesh> Spine(std::span<const SpinePoint> pts, float exponent, bool darkBack, const char* name) {
   Builder b;

@@ -1,6 +1,6 @@
 // Lofts: whatever their stations (points or flat ends, round or boxy, axes of either handedness),
 // each part comes out closed, facing outward, with smooth unit normals that agree with the faces
-// and texture v running from the top of the sections to the bottom. The checks themselves are
+// and texture v running from the bottom of the sections to the top. The checks themselves are
 // shown to catch a hole and an inside-out part.
 
 #include <gtest/gtest.h>
@@ -66,16 +66,16 @@ TEST(LoftSurfaces, SmoothNormalsPointAwayFromTheAxisAndUvShadesTopToBottom) {
     const Vec3 radial = glm::normalize(Vec3(v.position.x, v.position.y, 0));
     EXPECT_GT(glm::dot(v.normal, radial), 0.99f) << v.position.x << "," << v.position.y;
     if (v.position.y > 0.49f) {
-      EXPECT_NEAR(v.uv.y, 0.0f, 1e-4f);  // top of the section
+      EXPECT_NEAR(v.uv.y, 1.0f, 1e-4f);  // top of the section
     }
     if (v.position.y < -0.49f) {
-      EXPECT_NEAR(v.uv.y, 1.0f, 1e-4f);  // bottom
+      EXPECT_NEAR(v.uv.y, 0.0f, 1e-4f);  // bottom
     }
   }
   EXPECT_GT(sides, 0);
 }
 
-int LowerHalf(float, float v) { return v > 0.5f ? 1 : 0; }
+int LowerHalf(float, float v) { return v < 0.5f ? 1 : 0; }
 
 TEST(LoftSurfaces, APickerSplitsTheSideIntoSubmeshesAndCapsKeepTheirOwn) {
   loft::Builder b;
