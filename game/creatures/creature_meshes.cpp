@@ -423,6 +423,186 @@ constexpr SpinePoint kDinoArm[] = {
     {{0, 0.06f, 0}, 0, 0}, {{0, 0.0f, 0}, 0.07f, 0.07f}, {{0.05f, -0.12f, 0.08f}, 0.05f, 0.05f}, {{0.06f, -0.20f, 0.16f}, 0.04f, 0.03f},
     {{0.06f, -0.22f, 0.20f}, 0, 0}};
 
+// --- The others: a ray, a jellyfish, a crab and the spiders ---------------------------------
+
+// The ray's body in the swimmers' unit frame; its wings, in their root's frame, reach out along
+// x and sweep back.
+constexpr Control kRay[] = {
+    {0.50f, 0.00f, 0.00f, 0.0f, 2.2f}, {0.42f, 0.22f, 0.35f, 0.0f, 2.2f}, {0.25f, 0.36f, 0.50f, 0.0f, 2.2f},
+    {0.00f, 0.40f, 0.50f, 0.0f, 2.2f}, {-0.25f, 0.30f, 0.40f, 0.0f, 2.2f}, {-0.38f, 0.16f, 0.25f, 0.0f, 2.2f},
+    {-0.44f, 0.00f, 0.00f, 0.0f, 2.2f}};
+
+std::shared_ptr<Mesh> RayBody(const char* name) {
+  std::vector<Row> rows;
+  for (int s = 0; s <= 16; ++s) rows.push_back(Sample(kRay, 0.5f - 0.94f * static_cast<float>(s) / 16));
+  Builder b;
+  Options o;
+  o.around = kAround;
+  o.picker = BellyPicker;
+  b.Add(loft::AlongZ(rows), o);
+  return b.Build(name);
+}
+
+std::shared_ptr<Mesh> RayWing(float side, const char* name) {
+  std::vector<Station> st;
+  constexpr int kSteps = 10;
+  for (int s = 0; s <= kSteps; ++s) {
+    const float t = static_cast<float>(s) / kSteps;
+    const float k = s == kSteps ? 0.0f : std::sqrt(1 - t * t * t);
+    Station w;
+    w.centre = {side * (-0.15f + 0.95f * t), 0.0f, -0.12f * t * t};
+    w.axisU = {0, 0, 1};
+    w.axisV = {0, 1, 0};
+    w.halfU = 0.40f * k;
+    w.halfV = 0.32f * k * (1 - 0.6f * t);
+    w.exponent = 1.8f;
+    st.push_back(w);
+  }
+  Builder b;
+  Options o;
+  o.around = kAround;
+  o.picker = BellyPicker;
+  b.Add(st, o);
+  return b.Build(name);
+}
+
+// A thin whip along -z from its root, and the barb at its end.
+std::shared_ptr<Mesh> Whip(const char* name) {
+  const SpinePoint pts[] = {{{0, 0, 0.05f}, 0, 0}, {{0, 0, 0.0f}, 0.05f, 0.05f}, {{0, 0.01f, -0.4f}, 0.035f, 0.035f},
+                            {{0, 0.02f, -0.8f}, 0.02f, 0.02f}, {{0, 0.02f, -0.86f}, 0, 0}};
+  Builder b;
+  Options o;
+  o.around = kFinAround;
+  b.Add(AlongSpine(pts, 2), o);
+  return b.Build(name);
+}
+std::shared_ptr<Mesh> Barb(const char* name) {
+  const SpinePoint pts[] = {{{0, 0, 0.04f}, 0, 0}, {{0, 0, 0.0f}, 0.04f, 0.02f}, {{0, 0, -0.12f}, 0.02f, 0.012f}, {{0, 0, -0.2f}, 0, 0}};
+  Builder b;
+  Options o;
+  o.around = kFinAround;
+  b.Add(AlongSpine(pts, 1.6f), o);
+  return b.Build(name);
+}
+
+// The jellyfish's bell: a dome with a hollowed underside, sections across y.
+std::shared_ptr<Mesh> Bell(const char* name) {
+  constexpr float kProfile[][2] = {{0.50f, 0.0f}, {0.47f, 0.18f}, {0.40f, 0.32f}, {0.28f, 0.44f}, {0.12f, 0.50f}, {-0.02f, 0.52f},
+                                   {-0.10f, 0.50f}, {-0.12f, 0.44f}, {-0.08f, 0.30f}, {-0.04f, 0.14f}, {-0.02f, 0.0f}};
+  std::vector<Station> st;
+  for (const auto& p : kProfile) {
+    Station w;
+    w.centre = {0, p[0], 0};
+    w.axisU = {1, 0, 0};
+    w.axisV = {0, 0, 1};
+    w.halfU = w.halfV = p[1];
+    st.push_back(w);
+  }
+  Builder b;
+  Options o;
+  o.around = kAround;
+  b.Add(st, o);
+  return b.Build(name);
+}
+
+// A tentacle hanging from its root, waving a little, tapering to a point.
+std::shared_ptr<Mesh> Tentacle(const char* name) {
+  std::vector<SpinePoint> pts{{{0, 0.06f, 0}, 0, 0}};
+  constexpr int kSteps = 10;
+  for (int s = 0; s <= kSteps; ++s) {
+    const float t = static_cast<float>(s) / kSteps;
+    const float r = 0.06f * (1 - 0.8f * t);
+    pts.push_back({{0.06f * std::sin(t * 2 * kPi), -t, 0.04f * std::sin(t * 3 * kPi)}, r, r});
+  }
+  pts.push_back({{0, -1.03f, 0.0f}, 0, 0});
+  Builder b;
+  Options o;
+  o.around = 8;
+  b.Add(AlongSpine(pts, 2), o);
+  return b.Build(name);
+}
+
+// The crab's shell, wider than long, in the swimmers' unit frame (scaled by the template).
+constexpr Control kShell[] = {
+    {0.50f, 0.00f, 0.00f, 0.0f, 2.4f}, {0.45f, 0.30f, 0.30f, 0.0f, 2.4f}, {0.30f, 0.45f, 0.45f, 0.0f, 2.4f},
+    {0.00f, 0.50f, 0.50f, 0.0f, 2.4f}, {-0.30f, 0.42f, 0.42f, 0.0f, 2.4f}, {-0.45f, 0.25f, 0.28f, 0.0f, 2.4f},
+    {-0.50f, 0.00f, 0.00f, 0.0f, 2.4f}};
+
+std::shared_ptr<Mesh> Shell(const char* name) {
+  std::vector<Row> rows;
+  for (int s = 0; s <= 14; ++s) rows.push_back(Sample(kShell, 0.5f - static_cast<float>(s) / 14));
+  Builder b;
+  Options o;
+  o.around = kAround;
+  o.picker = BellyPicker;
+  b.Add(loft::AlongZ(rows), o);
+  return b.Build(name);
+}
+
+// A crab's claw from its shoulder: the arm, then the two fingers of the pincer.
+std::shared_ptr<Mesh> Claw(float side, const char* name) {
+  const SpinePoint arm[] = {{{0, 0, -0.06f}, 0, 0},          {{0, 0, 0}, 0.06f, 0.06f},          {{side * 0.14f, 0.02f, 0.14f}, 0.055f, 0.055f},
+                            {{side * 0.2f, 0.03f, 0.3f}, 0.09f, 0.07f}, {{side * 0.21f, 0.03f, 0.4f}, 0.08f, 0.06f}, {{side * 0.21f, 0.03f, 0.44f}, 0, 0}};
+  const SpinePoint upper[] = {{{side * 0.21f, 0.05f, 0.36f}, 0, 0}, {{side * 0.21f, 0.05f, 0.4f}, 0.05f, 0.035f},
+                              {{side * 0.23f, 0.06f, 0.52f}, 0.035f, 0.025f}, {{side * 0.22f, 0.04f, 0.62f}, 0, 0}};
+  const SpinePoint lower[] = {{{side * 0.21f, 0.0f, 0.36f}, 0, 0}, {{side * 0.21f, 0.0f, 0.4f}, 0.04f, 0.03f},
+                              {{side * 0.2f, -0.02f, 0.5f}, 0.03f, 0.02f}, {{side * 0.2f, 0.0f, 0.57f}, 0, 0}};
+  Builder b;
+  Options o;
+  o.around = kFinAround;
+  for (auto part : {std::span<const SpinePoint>(arm), std::span<const SpinePoint>(upper), std::span<const SpinePoint>(lower)})
+    b.Add(AlongSpine(part, 2.2f), o);
+  return b.Build(name);
+}
+
+// A walking leg from its hip: up to the knee, down to the tip. `reach` scales it.
+std::shared_ptr<Mesh> JointedLeg(float side, float reach, float thick, const char* name) {
+  const SpinePoint pts[] = {{{-side * 0.04f, 0, 0}, 0, 0},
+                            {{0, 0, 0}, thick, thick},
+                            {{side * 0.35f * reach, 0.22f * reach, 0}, thick * 0.8f, thick * 0.8f},
+                            {{side * 0.55f * reach, 0.05f * reach, 0}, thick * 0.6f, thick * 0.6f},
+                            {{side * 0.72f * reach, -0.3f * reach, 0}, thick * 0.35f, thick * 0.35f},
+                            {{side * 0.75f * reach, -0.36f * reach, 0}, 0, 0}};
+  Builder b;
+  Options o;
+  o.around = kFinAround;
+  b.Add(AlongSpine(pts, 2), o);
+  return b.Build(name);
+}
+
+// The spiders: a small head and thorax, a waist, a big raised abdomen, in the unit frame.
+constexpr Control kSpider[] = {
+    {0.50f, 0.00f, 0.00f, 0.00f, 2.0f},  {0.44f, 0.20f, 0.18f, 0.00f, 2.0f},  {0.32f, 0.30f, 0.26f, 0.00f, 2.0f},
+    {0.18f, 0.20f, 0.17f, 0.02f, 2.0f},  {0.06f, 0.36f, 0.38f, 0.10f, 2.0f},  {-0.15f, 0.55f, 0.56f, 0.16f, 2.0f},
+    {-0.35f, 0.48f, 0.48f, 0.16f, 2.0f}, {-0.48f, 0.20f, 0.22f, 0.14f, 2.0f}, {-0.52f, 0.00f, 0.00f, 0.14f, 2.0f}};
+
+std::shared_ptr<Mesh> SpiderBody(const char* name) {
+  std::vector<Row> rows;
+  for (int s = 0; s <= 20; ++s) rows.push_back(Sample(kSpider, 0.5f - 1.02f * static_cast<float>(s) / 20));
+  Builder b;
+  Options o;
+  o.around = kAround;
+  o.picker = BellyPicker;
+  b.Add(loft::AlongZ(rows), o);
+  return b.Build(name);
+}
+
+// Two fangs curving down and in from the hinge.
+std::shared_ptr<Mesh> Fangs(const char* name) {
+  Builder b;
+  Options o;
+  o.around = 8;
+  o.submesh = 2;  // the teeth's material, as on the jaws
+  for (float side : {-1.0f, 1.0f}) {
+    const SpinePoint pts[] = {{{side * 0.08f, 0.03f, 0.0f}, 0, 0},
+                              {{side * 0.08f, 0.0f, 0.0f}, 0.035f, 0.035f},
+                              {{side * 0.07f, -0.08f, 0.04f}, 0.022f, 0.022f},
+                              {{side * 0.04f, -0.14f, 0.03f}, 0, 0}};
+    b.Add(AlongSpine(pts, 2), o);
+  }
+  return b.Build(name);
+}
+
 // --- Registration -------------------------------------------------------------------------------
 
 #define TF_SWIMMER_RECIPES(family, table)                                                               \
@@ -465,6 +645,22 @@ bool RegisterAll() {
   RegisterMeshRecipe("creature/dinosaur/leg_r", [] { return Limb(kDinoLeg, 1, "creature/dinosaur/leg_r"); });
   RegisterMeshRecipe("creature/dinosaur/arm_l", [] { return Limb(kDinoArm, -1, "creature/dinosaur/arm_l"); });
   RegisterMeshRecipe("creature/dinosaur/arm_r", [] { return Limb(kDinoArm, 1, "creature/dinosaur/arm_r"); });
+  RegisterMeshRecipe("creature/ray/body", [] { return RayBody("creature/ray/body"); });
+  RegisterMeshRecipe("creature/ray/wing_l", [] { return RayWing(-1, "creature/ray/wing_l"); });
+  RegisterMeshRecipe("creature/ray/wing_r", [] { return RayWing(1, "creature/ray/wing_r"); });
+  RegisterMeshRecipe("creature/ray/whip", [] { return Whip("creature/ray/whip"); });
+  RegisterMeshRecipe("creature/ray/barb", [] { return Barb("creature/ray/barb"); });
+  RegisterMeshRecipe("creature/jelly/bell", [] { return Bell("creature/jelly/bell"); });
+  RegisterMeshRecipe("creature/jelly/tentacle", [] { return Tentacle("creature/jelly/tentacle"); });
+  RegisterMeshRecipe("creature/crab/shell", [] { return Shell("creature/crab/shell"); });
+  RegisterMeshRecipe("creature/crab/claw_l", [] { return Claw(-1, "creature/crab/claw_l"); });
+  RegisterMeshRecipe("creature/crab/claw_r", [] { return Claw(1, "creature/crab/claw_r"); });
+  RegisterMeshRecipe("creature/crab/leg_l", [] { return JointedLeg(-1, 0.6f, 0.035f, "creature/crab/leg_l"); });
+  RegisterMeshRecipe("creature/crab/leg_r", [] { return JointedLeg(1, 0.6f, 0.035f, "creature/crab/leg_r"); });
+  RegisterMeshRecipe("creature/spider/body", [] { return SpiderBody("creature/spider/body"); });
+  RegisterMeshRecipe("creature/spider/leg_l", [] { return JointedLeg(-1, 1.0f, 0.04f, "creature/spider/leg_l"); });
+  RegisterMeshRecipe("creature/spider/leg_r", [] { return JointedLeg(1, 1.0f, 0.04f, "creature/spider/leg_r"); });
+  RegisterMeshRecipe("creature/spider/fangs", [] { return Fangs("creature/spider/fangs"); });
   return true;
 }
 

@@ -142,60 +142,60 @@ def fish_model(key, colour, belly, W, H, L):
     return body + [part("Head", head + [jaw_part], pos=(0, 0, head_z))] + fins + top + [tail]
 
 def spider_model(key, colour, belly, W, H, L):
+    unit = (W, H, L)
     crown = []
     if key == "queen":
         crown = [m(f"MeshCrown{i + 1}", "Cone", "#ffd34d", pos=(0.22 * math.cos(i * 1.2566), H * 0.42, 0.22 * math.sin(i * 1.2566)),
                    scale=(0.1, 0.22, 0.1)) for i in range(5)]
         crown.append(m("MeshCrownBand", "Cylinder", "#ffd34d", pos=(0, H * 0.34, 0), scale=(0.5, 0.03, 0.5)))
-    glints = [m(f"MeshEye{i + 1}", "Sphere", "#ff3b3b", pos=((i % 4 - 1.5) * 0.07, H * 0.12 + (i // 4) * 0.07, L * 0.16),
-                scale=(0.06, 0.06, 0.06), unlit=True) for i in range(8)]
-    fangs = [m(f"MeshFang{t}", "Cone", TOOTH, pos=(s * 0.08, -0.05, L * 0.06), rot=(180, 0, 0), scale=(0.06, 0.14, 0.06))
-             for s, t in ((-1, "L"), (1, "R"))]
+    # Eight red eyes in two rows on the front of the head (the head's part sits at z = 0.32).
+    glints = [lofted(f"MeshEye{i + 1}" if i >= 2 else f"MeshEye{'LR'[i]}", "creature/eye", ["#ff3b3b", "#5a0b0b"],
+                     pos=((i % 4 - 1.5) * W * 0.12, H * (0.1 + 0.08 * (i // 4)), L * 0.1 - abs(i % 4 - 1.5) * L * 0.02),
+                     rot=(0, -90, 0), scale=(0.07, 0.07, 0.07)) for i in range(8)]
+    fangs = [lofted("MeshJaw", "creature/spider/fangs", [colour, colour, TOOTH], scale=(W * 1.2, H * 1.2, L * 0.8))]
     legs = []
     for i in range(4):
-        z = L * (0.18 - i * 0.13)
+        z = L * (0.3 - i * 0.07)
         for s, t in ((-1, "L"), (1, "R")):
-            splay = (i - 1.5) * 18
-            legs.append(part(f"Leg{t}{i + 1}", [
-                m("MeshUpper", "Box", colour, pos=(s * W * 0.35, H * 0.18, 0), rot=(0, 0, s * 35), scale=(W * 0.75, 0.07, 0.07)),
-                m("MeshLower", "Box", belly, pos=(s * W * 0.8, -H * 0.15, 0), rot=(0, 0, -s * 55), scale=(W * 0.65, 0.06, 0.06))],
-                pos=(s * W * 0.3, 0, z), rot=(0, s * splay, 0)))
-    return [m("Abdomen", "Sphere", colour, pos=(0, H * 0.15, -L * 0.32), scale=(W * 1.3, H * 1.1, L * 0.75)),
-            m("Markings", "Sphere", belly, pos=(0, H * 0.55, -L * 0.34), scale=(W * 0.5, H * 0.2, L * 0.35)),
-            m("Thorax", "Sphere", colour, pos=(0, 0, L * 0.05), scale=(W * 0.8, H * 0.7, L * 0.45)),
-            part("Head", glints + crown + [part("Jaw", fangs, pos=(0, -H * 0.1, L * 0.1))], pos=(0, 0, L * 0.2))] + legs
+            splay = (i - 1.5) * 22
+            legs.append(part(f"Leg{t}{i + 1}", [lofted(f"MeshLeg{t}{i + 1}", f"creature/spider/leg_{t.lower()}", [colour],
+                                                       scale=(W * 1.2, W * 1.2, W * 1.2))],
+                             pos=(s * W * 0.2, 0, z), rot=(0, s * splay, 0)))
+    return [lofted("Trunk", "creature/spider/body", [colour, belly], scale=unit),
+            part("Head", glints + crown + [part("Jaw", fangs, pos=(0, -H * 0.1, L * 0.12))], pos=(0, 0, L * 0.32))] + legs
 
 def crab_model(key, colour, belly, W, H, L):
-    claws = [part(f"Fin{t}", [m("MeshArm", "Box", colour, pos=(s * W * 0.2, 0, L * 0.12), rot=(0, -s * 30, 0), scale=(0.1, 0.1, L * 0.35)),
-                              m("MeshPincerTop", "Box", colour, pos=(s * W * 0.32, 0.06, L * 0.35), scale=(0.16, 0.08, L * 0.22)),
-                              m("MeshPincerLow", "Box", belly, pos=(s * W * 0.32, -0.05, L * 0.33), scale=(0.14, 0.06, L * 0.18))],
-                  pos=(s * W * 0.55, 0, L * 0.2)) for s, t in ((-1, "L"), (1, "R"))]
-    legs = [part(f"Leg{t}{i + 1}", [m("MeshLeg", "Box", colour, pos=(s * W * 0.3, -H * 0.25, 0), rot=(0, 0, -s * 40), scale=(W * 0.6, 0.06, 0.06))],
-                 pos=(s * W * 0.6, 0, L * (0.05 - i * 0.15))) for i in range(3) for s, t in ((-1, "L"), (1, "R"))]
-    stalks = [m(f"MeshStalk{t}", "Cylinder", colour, pos=(s * 0.12, H * 0.35, 0), scale=(0.03, 0.1, 0.03)) for s, t in ((-1, "L"), (1, "R"))]
-    return [m("Shell", "Sphere", colour, scale=(W * 1.6, H * 0.75, L * 0.85)),
-            m("Underside", "Sphere", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.45, H * 0.5, L * 0.75)),
-            part("Head", stalks + eyes(0.12, H * 0.5, 0, 0.1) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(0.18, 0.04, 0.06))],
-                                                                    pos=(0, -H * 0.05, L * 0.05))], pos=(0, 0, L * 0.38))] + claws + legs
+    shell = (W * 1.6, H * 0.75, L * 0.85)
+    claws = [part(f"Fin{t}", [lofted(f"MeshFin{t}", f"creature/crab/claw_{t.lower()}", [colour])], pos=(s * W * 0.5, 0, L * 0.22))
+             for s, t in ((-1, "L"), (1, "R"))]
+    legs = [part(f"Leg{t}{i + 1}", [lofted(f"MeshLeg{t}{i + 1}", f"creature/crab/leg_{t.lower()}", [colour])],
+                 pos=(s * W * 0.62, 0, L * (0.08 - i * 0.13)), rot=(0, s * (i - 1) * 18, 0)) for i in range(3) for s, t in ((-1, "L"), (1, "R"))]
+    stalks = [m(f"MeshStalk{t}", "Cylinder", colour, pos=(s * 0.12, H * 0.22, 0), scale=(0.03, 0.08, 0.03)) for s, t in ((-1, "L"), (1, "R"))]
+    eyes_on_stalks = [lofted(f"MeshEye{t}", "creature/eye", [EYE_WHITE, PUPIL], pos=(s * 0.12, H * 0.3 + 0.02, 0.0), rot=(0, -90, 0),
+                             scale=(0.09, 0.09, 0.09)) for s, t in ((-1, "L"), (1, "R"))]
+    mouth = [lofted("MeshJaw", "creature/jaw/plain", [belly, MOUTH, TOOTH], scale=(0.5, 0.6, 0.5))]
+    return [lofted("Trunk", "creature/crab/shell", [colour, belly], scale=shell),
+            part("Head", stalks + eyes_on_stalks + [part("Jaw", mouth, pos=(0, -H * 0.12, -L * 0.02))], pos=(0, 0, L * 0.3))] + claws + legs
 
 def jelly_model(key, colour, belly, W, H, L):
     see_through = colour + "c8"
-    tentacles = [part(f"Leg{i + 1}", [m("MeshTentacle", "Cylinder", belly + "b0", pos=(0, -H * 0.55, 0), scale=(0.05, H * 0.55, 0.05))],
-                      pos=(W * 0.35 * math.cos(i * 1.047), -H * 0.15, W * 0.35 * math.sin(i * 1.047))) for i in range(6)]
-    return [m("Bell", "Sphere", see_through, pos=(0, H * 0.15, 0), scale=(W * 1.3, H * 0.8, W * 1.3), unlit=True),
-            m("Rim", "Cylinder", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.2, 0.04, W * 1.2), unlit=True),
-            part("Head", [m("MeshCore", "Sphere", GLOW, pos=(0, H * 0.2, 0), scale=(W * 0.4, H * 0.3, W * 0.4), unlit=True)])] + tentacles
+    tentacles = [part(f"Leg{i + 1}", [lofted(f"MeshTentacle{i + 1}", "creature/jelly/tentacle", [belly + "b0"], scale=(1, H * 1.1, 1))],
+                      pos=(W * 0.32 * math.cos(i * 1.047), -H * 0.02, W * 0.32 * math.sin(i * 1.047))) for i in range(6)]
+    bell = lofted("Trunk", "creature/jelly/bell", [see_through], pos=(0, H * 0.05, 0), scale=(W * 1.3, H * 0.8, W * 1.3))
+    bell["components"][0]["materials"][0]["unlit"] = True
+    return [bell, part("Head", [m("MeshCore", "Sphere", GLOW, pos=(0, H * 0.2, 0), scale=(W * 0.4, H * 0.3, W * 0.4), unlit=True)])] + tentacles
 
 def ray_model(key, colour, belly, W, H, L):
-    wings = [part(f"Fin{t}", [m(f"MeshWing{t}", "Sphere", colour, pos=(s * W * 0.55, 0, -L * 0.05), scale=(W * 1.2, 0.1, L * 0.75))],
+    unit = (W, H, L)
+    wings = [part(f"Fin{t}", [lofted(f"MeshFin{t}", f"creature/ray/wing_{t.lower()}", [colour, belly], scale=(W * 1.1, H, L))],
                   pos=(s * W * 0.3, 0, 0)) for s, t in ((-1, "L"), (1, "R"))]
-    tail = part("Tail", [m("MeshWhip", "Cylinder", colour, pos=(0, 0, -L * 0.4), rot=(90, 0, 0), scale=(0.05, L * 0.4, 0.05)),
-                         part("TailTip", [m("MeshBarb", "Cone", "#d9d0b8", rot=(-90, 0, 0), scale=(0.08, 0.2, 0.05))], pos=(0, 0, -L * 0.8))],
-                pos=(0, 0, -L * 0.35))
-    return [m("Disc", "Sphere", colour, scale=(W * 1.1, H, L * 0.9)),
-            m("Belly", "Sphere", belly, pos=(0, -H * 0.2, 0), scale=(W * 1.0, H * 0.6, L * 0.8)),
-            part("Head", eyes(W * 0.18, H * 0.35, 0, 0.08) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(W * 0.3, 0.03, 0.05))],
-                                                                   pos=(0, -H * 0.3, 0.05))], pos=(0, 0, L * 0.3))] + wings + [tail]
+    tail = part("Tail", [lofted("MeshTailStem", "creature/ray/whip", ["#d9d0b8"], scale=(1, 1, L)),
+                         part("TailTip", [lofted("MeshTailFin", "creature/ray/barb", ["#d9d0b8"])], pos=(0, 0.02, -L * 0.8))],
+                pos=(0, 0, -L * 0.4))
+    head = lofted_eyes(W * 0.2, H * 0.42, 0, 0.09)
+    mouth = [lofted("MeshJaw", "creature/jaw/plain", [belly, MOUTH, TOOTH], scale=(W * 0.5, H, L * 0.4))]
+    return [lofted("Trunk", "creature/ray/body", [colour, belly], scale=unit),
+            part("Head", head + [part("Jaw", mouth, pos=(0, -H * 0.3, 0.0))], pos=(0, 0, L * 0.3))] + wings + [tail]
 
 def seal_model(key, colour, belly, W, H, L):
     body = fish_model(key, colour, belly, W, H, L)

@@ -58,12 +58,17 @@ TEST(CreatureMeshRecipes, EveryPartIsClosedFacesOutwardAndHasUsableTextureCoordi
 struct CreatureCase {
   const char* templ;
   std::vector<const char*> parts;  // the shaped parts it must have
+  const char* tail = nullptr;      // the piece a swim stroke swings sideways, if it has a tail
+  bool bites = true;               // whether it has a jaw that a bite opens
 };
 constexpr const char* kSwimmerParts[] = {"/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshTailStem", "/MeshTailFin", "/MeshFinL", "/MeshFinR"};
-CreatureCase Swimmer(const char* templ) { return {templ, std::vector<const char*>(std::begin(kSwimmerParts), std::end(kSwimmerParts))}; }
+CreatureCase Swimmer(const char* templ) {
+  return {templ, std::vector<const char*>(std::begin(kSwimmerParts), std::end(kSwimmerParts)), "/MeshTailFin"};
+}
 CreatureCase Walker(const char* templ) {
   return {templ, {"/Skull", "/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshTail", "/MeshTailEnd", "/MeshLegFL", "/MeshLegFR", "/MeshLegBL",
-                  "/MeshLegBR", "/Costume"}};
+                  "/MeshLegBR", "/Costume"},
+          "/MeshTailEnd"};
 }
 
 // A creature's drawn pieces in world space, by object path below the model.
@@ -175,9 +180,9 @@ TEST_P(CreatureTemplates, PartsTouchTheBodyAtRestWhileSwimmingAndBiting) {
   for (const char* part : GetParam().parts) ASSERT_NE(Find(rest, part), nullptr) << part;
   EXPECT_EQ(Loose(rest), std::vector<std::string>{}) << "at rest";
 
-  const std::string tailEnd = Find(rest, "/MeshTailFin") ? "/MeshTailFin" : "/MeshTailEnd";
-  const Vec3 tailAtRest = Centre(*Find(rest, tailEnd));
-  const float chinAtRest = Lowest(*Find(rest, "/MeshJaw"));
+  const char* tail = GetParam().tail;
+  const Vec3 tailAtRest = tail ? Centre(*Find(rest, tail)) : Vec3(0);
+  const float chinAtRest = GetParam().bites ? Lowest(*Find(rest, "/MeshJaw")) : 0.0f;
 
   // A quarter of the way into a stroke the tail is at one side.
   const float stroke = PlayClip(*model, "swim");
@@ -186,13 +191,15 @@ TEST_P(CreatureTemplates, PartsTouchTheBodyAtRestWhileSwimmingAndBiting) {
   for (int q = 1; q <= 4; ++q) {
     StepSeconds(stroke / 4);
     const auto swimming = Pieces(*model);
-    widest = std::max(widest, std::abs(Centre(*Find(swimming, tailEnd)).x - tailAtRest.x));
+    if (tail) widest = std::max(widest, std::abs(Centre(*Find(swimming, tail)).x - tailAtRest.x));
     EXPECT_EQ(Loose(swimming), std::vector<std::string>{}) << "swimming, quarter " << q;
   }
   const Piece& trunk = *Find(rest, "/Trunk");
   float length = 0;
   for (const Vec3& p : trunk.points) length = std::max(length, std::abs(p.z));
-  EXPECT_GT(widest, 0.05f * length) << "swimming does not bend the spine";
+  if (tail) {
+    EXPECT_GT(widest, 0.05f * length) << "swimming does not bend the spine";
+  }
 
   // Halfway through a bite the jaw is at its widest.
   const float bite = PlayClip(*model, "bite1");
@@ -200,7 +207,9 @@ TEST_P(CreatureTemplates, PartsTouchTheBodyAtRestWhileSwimmingAndBiting) {
   StepSeconds(bite / 2);
   const auto biting = Pieces(*model);
   EXPECT_EQ(Loose(biting), std::vector<std::string>{}) << "biting";
-  EXPECT_LT(Lowest(*Find(biting, "/MeshJaw")), chinAtRest - 0.02f) << "the bite does not open the jaw";
+  if (GetParam().bites) {
+    EXPECT_LT(Lowest(*Find(biting, "/MeshJaw")), chinAtRest - 0.02f) << "the bite does not open the jaw";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Creatures, CreatureTemplates,
@@ -209,7 +218,13 @@ INSTANTIATE_TEST_SUITE_P(Creatures, CreatureTemplates,
                                          Swimmer("enemy_grouper"), Swimmer("enemy_orca"), Swimmer("enemy_wizard"), Swimmer("enemy_eel"),
                                          Swimmer("enemy_anglerfish"), Swimmer("enemy_snake"), Swimmer("enemy_seal"),
                                          Swimmer("enemy_lantern"), Swimmer("wildlife_fish"), Swimmer("wildlife_dolphin"),
-                                         Swimmer("ally_dolphin"), Swimmer("school_fish")),
+                                         Swimmer("ally_dolphin"), Swimmer("school_fish"),
+                                         CreatureCase{"enemy_stingray", {"/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshFinL", "/MeshFinR", "/MeshTailStem", "/MeshTailFin"},
+                                                      "/MeshTailFin"},
+                                         CreatureCase{"enemy_crab", {"/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshFinL", "/MeshFinR", "/MeshLegL1", "/MeshLegR3"}},
+                                         CreatureCase{"enemy_spider", {"/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshLegL1", "/MeshLegR4"}},
+                                         CreatureCase{"enemy_queen", {"/MeshJaw", "/MeshEyeL", "/MeshEyeR", "/MeshLegL1", "/MeshLegR4"}},
+                                         CreatureCase{"enemy_jellyfish", {"/MeshTentacle1", "/MeshTentacle6"}, nullptr, false}),
                          [](const testing::TestParamInfo<CreatureCase>& info) { return std::string(info.param.templ); });
 
 struct WearerCase {
