@@ -18,8 +18,8 @@ using loft::Row;
 using loft::Station;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kAround = 20;      // body sections
-constexpr int kFinAround = 12;   // fins, jaws, teeth, eyes
+constexpr int kAround = 14;      // body sections
+constexpr int kFinAround = 8;    // fins, jaws, teeth, eyes
 
 // --- Swimmers' bodies: a side profile per family, sampled smoothly ----------------------------
 
@@ -86,7 +86,7 @@ Row Sample(std::span<const Control> c, float z) {
 // behind it, closing in a point. Its depth is a third of the section's larger half-extent.
 void AddBall(std::vector<Row>& rows, const Row& at, bool front) {
   const float depth = 0.35f * std::max(at.halfWidth, at.halfHeight);
-  constexpr int kSteps = 4;
+  constexpr int kSteps = 3;
   for (int i = 1; i <= kSteps; ++i) {
     const int k = front ? kSteps + 1 - i : i;  // the point comes first in front, last behind
     const float a = 0.5f * kPi * static_cast<float>(k) / kSteps;
@@ -104,7 +104,7 @@ std::vector<Row> Segment(std::span<const Control> c, float from, float to, bool 
   std::vector<Row> rows;
   const Row first = Sample(c, from);
   if (ballFront) AddBall(rows, first, true);
-  constexpr int kSteps = 14;
+  constexpr int kSteps = 9;
   for (int s = 0; s <= kSteps; ++s) {
     // Closer steps towards the front, where the snout turns.
     const float u = static_cast<float>(s) / kSteps;
