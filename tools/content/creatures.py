@@ -2,7 +2,7 @@
 the clips' recipes, with a status, a controller, the AI and its patrol; and the enemies' bite."""
 import math
 
-from .common import HIT_OBJECT_LAYER, m, map_marker, obj, part
+from .common import HIT_OBJECT_LAYER, m, map_marker, obj, part, r2
 from .output import read_hand_written
 from .ui import STRETCH, image, label, rect
 
@@ -62,108 +62,140 @@ def teeth(width, y, z, count=4):
     return [m(f"MeshTooth{i + 1}", "Cone", TOOTH, pos=(-width / 2 + width * (i + 0.5) / count, y, z), scale=(0.05, 0.09, 0.05))
             for i in range(count)]
 
+# Swimmers wear the lofted meshes of their family (game/creatures/creature_meshes.h): the body,
+# tail and tail end in a unit frame scaled by (W, H, L), fins, jaws and eyes in their own frames.
+# Where the shaped parts sit on each family's body, in that unit frame (x by W, y by H, z by L):
+# the eye (x on the surface, y, z), the jaw's hinge (y, z) and its rest pitch (degrees, negative
+# tips the chin up along the snout), the pectoral fins' root (x, y, z), the top fin's root (y, z).
+# The mesh test checks each of these parts touches its body.
+SWIM_FAMILY = {
+    "shark": "shark", "barracuda": "shark", "piranha": "fish", "grouper": "fish", "fish": "fish", "lantern": "fish",
+    "anglerfish": "fish", "wizard": "fish", "eel": "eel", "snake": "eel", "orca": "whale", "seal": "whale", "dolphin": "dolphin",
+}
+FAMILY_PARTS = {
+    "shark": dict(eye=(0.25, 0.08, 0.36), jaw=(-0.27, 0.24, -18), pectoral=(0.34, -0.24, 0.12), top=(0.42, 0.02)),
+    "fish": dict(eye=(0.33, 0.10, 0.40), jaw=(-0.26, 0.30, -24), pectoral=(0.40, -0.16, 0.14), top=(0.44, 0.02)),
+    "eel": dict(eye=(0.36, 0.12, 0.41), jaw=(-0.28, 0.28, -20), pectoral=(0.42, -0.08, 0.26), top=(0.42, -0.06)),
+    "whale": dict(eye=(0.40, -0.02, 0.36), jaw=(-0.30, 0.26, -20), pectoral=(0.40, -0.28, 0.20), top=(0.44, 0.0)),
+    "dolphin": dict(eye=(0.36, 0.02, 0.30), jaw=(-0.20, 0.30, -6), pectoral=(0.40, -0.28, 0.18), top=(0.44, 0.0)),
+}
+TAIL_JOINT, TIP_JOINT = -0.18, -0.38  # creature_meshes.h: kTailJoint, kTipJoint
+HEAD_PIVOT = 0.3  # z of the head's part in the unit frame
+def lofted(name, mesh_name, colours, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1)):
+    """A part drawn with a named mesh recipe; one material per submesh."""
+    return obj(name, [{"type": "MeshRenderer", "mesh": mesh_name, "materials": [{"color": c} for c in colours]}],
+               position=[r2(v) for v in pos], rotation=[r2(v) for v in rot], scale=[r2(v) for v in scale])
+def lofted_eyes(x, y, z, size, white=EYE_WHITE, pupil=PUPIL):
+    """Two eyes looking out to the sides and a little forward, sunk a third into the head."""
+    r = size / 2
+    return [lofted(f"MeshEye{t}", "creature/eye", [white, pupil], pos=(s * (x - r * 0.35), y, z), rot=(0, 90 - s * 105, 0),
+                   scale=(size, size, size)) for s, t in ((-1, "L"), (1, "R"))]
+
 def fish_model(key, colour, belly, W, H, L):
-    head_z = L * 0.36
-    jaw = [m("MeshMouth", "Box", MOUTH, pos=(0, 0, L * 0.05), scale=(W * 0.55, 0.05, L * 0.16))]
-    if key in TOOTHY: jaw += teeth(W * 0.45, 0.05, L * 0.12)
-    head = [m("MeshSnout", "Sphere", colour, pos=(0, 0, L * 0.06), scale=(W * 0.8, H * 0.75, L * 0.3))]
-    head += eyes(W * 0.36, H * 0.14, L * 0.05, max(0.09, min(W, H) * 0.2))
+    fam = SWIM_FAMILY[key]
+    spots = FAMILY_PARTS[fam]
+    unit = (W, H, L)
+    fin = max(W, H)  # fins keep their own proportions: one size for all three axes
+    head_z = L * HEAD_PIVOT
+    def rel_head(x, y, z): return (x * W, y * H, (z - HEAD_PIVOT) * L)
+    jaw_y, jaw_z, jaw_pitch = spots["jaw"]
+    jaw = [lofted("MeshJaw", "creature/jaw/" + ("toothy" if key in TOOTHY else "plain"), [belly, MOUTH, TOOTH], scale=unit)]
+    ex, ey, ez = spots["eye"]
+    eye_size = max(0.1, min(W, H) * 0.24)
+    head = lofted_eyes(ex * W, ey * H, (ez - HEAD_PIVOT) * L, eye_size)
     if key == "orca":  # the white patch behind the eye
-        head += [m(f"MeshPatch{t}", "Sphere", belly, pos=(s * W * 0.38, H * 0.18, -L * 0.08), scale=(0.06, H * 0.25, L * 0.14))
+        head += [m(f"MeshPatch{t}", "Sphere", belly, pos=(s * W * 0.42, H * 0.12, -L * 0.06), scale=(0.05, H * 0.22, L * 0.12))
                  for s, t in ((-1, "L"), (1, "R"))]
-    if key == "dolphin":
-        head += [m("MeshBeak", "Capsule", colour, pos=(0, -H * 0.1, L * 0.22), rot=(90, 0, 0), scale=(W * 0.3, L * 0.09, H * 0.25))]
     if key == "anglerfish":  # the lure on its stalk
         head += [m("MeshStalk", "Cylinder", colour, pos=(0, H * 0.55, L * 0.05), rot=(35, 0, 0), scale=(0.04, H * 0.35, 0.04)),
                  m("MeshLure", "Sphere", GLOW, pos=(0, H * 0.8, L * 0.28), scale=(0.16, 0.16, 0.16), unlit=True)]
     if key == "wizard":  # a tall hat with a band and a white beard
         head += [m("MeshHat", "Cone", "#3b2a7a", pos=(0, H * 0.45, 0), scale=(W * 0.75, H * 1.3, W * 0.75)),
                  m("MeshHatBand", "Cylinder", "#ffd34d", pos=(0, H * 0.47, 0), scale=(W * 0.76, 0.03, W * 0.76)),
-                 m("MeshBeard", "Cone", "#f2f2f2", pos=(0, -H * 0.45, L * 0.04), rot=(180, 0, 0), scale=(W * 0.4, H * 0.6, W * 0.3))]
-    fin_pitch = 0 if key in FLUKE_TAIL else -10
-    fins = [part(f"Fin{t}", [m(f"MeshFin{t}", "Box", colour, pos=(s * W * 0.28, 0, -L * 0.04), rot=(fin_pitch, 0, -s * 28),
-                                scale=(W * 0.6, 0.04, L * 0.2))], pos=(s * W * 0.42, -H * 0.18, L * 0.1)) for s, t in ((-1, "L"), (1, "R"))]
+                 m("MeshBeard", "Cone", "#f2f2f2", pos=(0, -H * 0.45, L * 0.1), rot=(180, 0, 0), scale=(W * 0.4, H * 0.6, W * 0.3))]
+    px, py, pz = spots["pectoral"]
+    fins = [part(f"Fin{t}", [lofted(f"MeshFin{t}", f"creature/fin/pectoral_{t.lower()}", [colour], scale=(fin, fin, fin))],
+                 pos=(s * px * W, py * H, pz * L)) for s, t in ((-1, "L"), (1, "R"))]
     if key == "wizard":  # the staff rides the right fin, its orb glowing
         fins[1]["children"] += [m("MeshStaff", "Cylinder", "#7a5a3a", pos=(W * 0.55, H * 0.2, L * 0.1), scale=(0.035, H * 0.8, 0.035)),
                                 m("MeshOrb", "Sphere", "#b58cff", pos=(W * 0.55, H * 1.0, L * 0.1), scale=(0.2, 0.2, 0.2), unlit=True)]
+    ty, tz = spots["top"]
     top = []
     if key in ("shark", "orca", "dolphin"):
-        tall = 1.2 if key == "orca" else 0.8
-        top = [part("FinTop", [m("MeshFinTop", "Box", colour, pos=(0, H * 0.3 * tall, -L * 0.04), rot=(-28, 0, 0),
-                                 scale=(0.05, H * 0.65 * tall, L * 0.2))], pos=(0, H * 0.38, -L * 0.02))]
+        tall = "dorsal_tall" if key == "orca" else "dorsal"
+        top = [part("FinTop", [lofted("MeshFinTop", f"creature/fin/{tall}", [colour], scale=(fin, fin * 1.2, fin * 1.2))],
+                    pos=(0, ty * H, tz * L))]
     elif key in ("eel", "snake", "barracuda", "grouper", "piranha", "fish", "lantern"):
-        top = [m("MeshRidge", "Box", colour, pos=(0, H * 0.48, -L * 0.05), scale=(0.04, H * 0.25, L * 0.55))]
-    if key in FLUKE_TAIL:
-        tip = [m("MeshFluke", "Box", colour, pos=(0, 0, -L * 0.06), scale=(W * 1.1, 0.05, L * 0.14))]
-    elif key in FORKED_TAIL:
-        tip = [m("MeshLobeUp", "Box", colour, pos=(0, H * 0.22, -L * 0.06), rot=(40, 0, 0), scale=(0.05, H * 0.6, L * 0.14)),
-               m("MeshLobeDown", "Box", colour, pos=(0, -H * 0.2, -L * 0.06), rot=(-40, 0, 0), scale=(0.05, H * 0.5, L * 0.13))]
-    else:  # eels, snakes, groupers: a rounded paddle
-        tip = [m("MeshPaddle", "Sphere", colour, pos=(0, 0, -L * 0.05), scale=(0.06, H * 0.7, L * 0.18))]
-    body = [m("Trunk", "Capsule", colour, rot=(90, 0, 0), scale=(W, L / 2, H)),  # lying along z: its length is y
-            m("Belly", "Sphere", belly, pos=(0, -H * 0.2, L * 0.04), scale=(W * 0.82, H * 0.55, L * 0.78))]
+        top = [lofted("MeshRidge", "creature/fin/ridge", [colour], pos=(0, ty * H, tz * L), scale=(fin, fin, L))]
+    if key in FLUKE_TAIL: tail_fin = "fluke"
+    elif key in FORKED_TAIL: tail_fin = "forked"
+    else: tail_fin = "paddle"  # eels, snakes, groupers: a rounded paddle
+    tip = [lofted("MeshTailEnd", f"creature/{fam}/tailend", [colour], scale=unit),
+           lofted("MeshTailFin", f"creature/fin/{tail_fin}", [colour], scale=(fin, fin, fin))]
+    body = [lofted("Trunk", f"creature/{fam}/body", [colour, belly], scale=unit)]
     if key == "lantern":  # glowing spots along the flanks
-        body += [m(f"MeshGlow{i + 1}", "Sphere", GLOW, pos=(s * W * 0.46, -H * 0.05, L * (0.2 - 0.13 * (i // 2))), scale=(0.07, 0.07, 0.07), unlit=True)
+        body += [m(f"MeshGlow{i + 1}", "Sphere", GLOW, pos=(s * W * 0.44, -H * 0.05, L * (0.2 - 0.13 * (i // 2))), scale=(0.07, 0.07, 0.07), unlit=True)
                  for i, s in enumerate([-1, 1] * 3)]
-    tail = part("Tail", [m("MeshTailStem", "Capsule", colour, pos=(0, 0, -L * 0.04), rot=(90, 0, 0), scale=(W * 0.35, L * 0.12, H * 0.4)),
-                         part("TailTip", tip, pos=(0, 0, -L * 0.16))], pos=(0, 0, -L * 0.42))
-    return body + [part("Head", head + [part("Jaw", jaw, pos=(0, -H * 0.22, L * 0.02))], pos=(0, 0, head_z))] + fins + top + [tail]
+    tail = part("Tail", [lofted("MeshTailStem", f"creature/{fam}/tail", [colour, belly], scale=unit),
+                         part("TailTip", tip, pos=(0, 0, (TIP_JOINT - TAIL_JOINT) * L))], pos=(0, 0, TAIL_JOINT * L))
+    jaw_part = part("Jaw", jaw, pos=rel_head(0, jaw_y, jaw_z), rot=(jaw_pitch, 0, 0))
+    return body + [part("Head", head + [jaw_part], pos=(0, 0, head_z))] + fins + top + [tail]
 
 def spider_model(key, colour, belly, W, H, L):
+    unit = (W, H, L)
     crown = []
     if key == "queen":
         crown = [m(f"MeshCrown{i + 1}", "Cone", "#ffd34d", pos=(0.22 * math.cos(i * 1.2566), H * 0.42, 0.22 * math.sin(i * 1.2566)),
                    scale=(0.1, 0.22, 0.1)) for i in range(5)]
         crown.append(m("MeshCrownBand", "Cylinder", "#ffd34d", pos=(0, H * 0.34, 0), scale=(0.5, 0.03, 0.5)))
-    glints = [m(f"MeshEye{i + 1}", "Sphere", "#ff3b3b", pos=((i % 4 - 1.5) * 0.07, H * 0.12 + (i // 4) * 0.07, L * 0.16),
-                scale=(0.06, 0.06, 0.06), unlit=True) for i in range(8)]
-    fangs = [m(f"MeshFang{t}", "Cone", TOOTH, pos=(s * 0.08, -0.05, L * 0.06), rot=(180, 0, 0), scale=(0.06, 0.14, 0.06))
-             for s, t in ((-1, "L"), (1, "R"))]
+    # Eight red eyes in two rows on the front of the head (the head's part sits at z = 0.32).
+    glints = [lofted(f"MeshEye{i + 1}" if i >= 2 else f"MeshEye{'LR'[i]}", "creature/eye", ["#ff3b3b", "#5a0b0b"],
+                     pos=((i % 4 - 1.5) * W * 0.12, H * (0.1 + 0.08 * (i // 4)), L * 0.1 - abs(i % 4 - 1.5) * L * 0.02),
+                     rot=(0, -90, 0), scale=(0.07, 0.07, 0.07)) for i in range(8)]
+    fangs = [lofted("MeshJaw", "creature/spider/fangs", [colour, colour, TOOTH], scale=(W * 1.2, H * 1.2, L * 0.8))]
     legs = []
     for i in range(4):
-        z = L * (0.18 - i * 0.13)
+        z = L * (0.3 - i * 0.07)
         for s, t in ((-1, "L"), (1, "R")):
-            splay = (i - 1.5) * 18
-            legs.append(part(f"Leg{t}{i + 1}", [
-                m("MeshUpper", "Box", colour, pos=(s * W * 0.35, H * 0.18, 0), rot=(0, 0, s * 35), scale=(W * 0.75, 0.07, 0.07)),
-                m("MeshLower", "Box", belly, pos=(s * W * 0.8, -H * 0.15, 0), rot=(0, 0, -s * 55), scale=(W * 0.65, 0.06, 0.06))],
-                pos=(s * W * 0.3, 0, z), rot=(0, s * splay, 0)))
-    return [m("Abdomen", "Sphere", colour, pos=(0, H * 0.15, -L * 0.32), scale=(W * 1.3, H * 1.1, L * 0.75)),
-            m("Markings", "Sphere", belly, pos=(0, H * 0.55, -L * 0.34), scale=(W * 0.5, H * 0.2, L * 0.35)),
-            m("Thorax", "Sphere", colour, pos=(0, 0, L * 0.05), scale=(W * 0.8, H * 0.7, L * 0.45)),
-            part("Head", glints + crown + [part("Jaw", fangs, pos=(0, -H * 0.1, L * 0.1))], pos=(0, 0, L * 0.2))] + legs
+            splay = (i - 1.5) * 22
+            legs.append(part(f"Leg{t}{i + 1}", [lofted(f"MeshLeg{t}{i + 1}", f"creature/spider/leg_{t.lower()}", [colour],
+                                                       scale=(W * 1.2, W * 1.2, W * 1.2))],
+                             pos=(s * W * 0.2, 0, z), rot=(0, s * splay, 0)))
+    return [lofted("Trunk", "creature/spider/body", [colour, belly], scale=unit),
+            part("Head", glints + crown + [part("Jaw", fangs, pos=(0, -H * 0.1, L * 0.12))], pos=(0, 0, L * 0.32))] + legs
 
 def crab_model(key, colour, belly, W, H, L):
-    claws = [part(f"Fin{t}", [m("MeshArm", "Box", colour, pos=(s * W * 0.2, 0, L * 0.12), rot=(0, -s * 30, 0), scale=(0.1, 0.1, L * 0.35)),
-                              m("MeshPincerTop", "Box", colour, pos=(s * W * 0.32, 0.06, L * 0.35), scale=(0.16, 0.08, L * 0.22)),
-                              m("MeshPincerLow", "Box", belly, pos=(s * W * 0.32, -0.05, L * 0.33), scale=(0.14, 0.06, L * 0.18))],
-                  pos=(s * W * 0.55, 0, L * 0.2)) for s, t in ((-1, "L"), (1, "R"))]
-    legs = [part(f"Leg{t}{i + 1}", [m("MeshLeg", "Box", colour, pos=(s * W * 0.3, -H * 0.25, 0), rot=(0, 0, -s * 40), scale=(W * 0.6, 0.06, 0.06))],
-                 pos=(s * W * 0.6, 0, L * (0.05 - i * 0.15))) for i in range(3) for s, t in ((-1, "L"), (1, "R"))]
-    stalks = [m(f"MeshStalk{t}", "Cylinder", colour, pos=(s * 0.12, H * 0.35, 0), scale=(0.03, 0.1, 0.03)) for s, t in ((-1, "L"), (1, "R"))]
-    return [m("Shell", "Sphere", colour, scale=(W * 1.6, H * 0.75, L * 0.85)),
-            m("Underside", "Sphere", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.45, H * 0.5, L * 0.75)),
-            part("Head", stalks + eyes(0.12, H * 0.5, 0, 0.1) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(0.18, 0.04, 0.06))],
-                                                                    pos=(0, -H * 0.05, L * 0.05))], pos=(0, 0, L * 0.38))] + claws + legs
+    shell = (W * 1.6, H * 0.75, L * 0.85)
+    claws = [part(f"Fin{t}", [lofted(f"MeshFin{t}", f"creature/crab/claw_{t.lower()}", [colour])], pos=(s * W * 0.5, 0, L * 0.22))
+             for s, t in ((-1, "L"), (1, "R"))]
+    legs = [part(f"Leg{t}{i + 1}", [lofted(f"MeshLeg{t}{i + 1}", f"creature/crab/leg_{t.lower()}", [colour])],
+                 pos=(s * W * 0.62, 0, L * (0.08 - i * 0.13)), rot=(0, s * (i - 1) * 18, 0)) for i in range(3) for s, t in ((-1, "L"), (1, "R"))]
+    stalks = [m(f"MeshStalk{t}", "Cylinder", colour, pos=(s * 0.12, H * 0.22, 0), scale=(0.03, 0.08, 0.03)) for s, t in ((-1, "L"), (1, "R"))]
+    eyes_on_stalks = [lofted(f"MeshEye{t}", "creature/eye", [EYE_WHITE, PUPIL], pos=(s * 0.12, H * 0.3 + 0.02, 0.0), rot=(0, -90, 0),
+                             scale=(0.09, 0.09, 0.09)) for s, t in ((-1, "L"), (1, "R"))]
+    mouth = [lofted("MeshJaw", "creature/jaw/plain", [belly, MOUTH, TOOTH], scale=(0.5, 0.6, 0.5))]
+    return [lofted("Trunk", "creature/crab/shell", [colour, belly], scale=shell),
+            part("Head", stalks + eyes_on_stalks + [part("Jaw", mouth, pos=(0, -H * 0.12, -L * 0.02))], pos=(0, 0, L * 0.3))] + claws + legs
 
 def jelly_model(key, colour, belly, W, H, L):
     see_through = colour + "c8"
-    tentacles = [part(f"Leg{i + 1}", [m("MeshTentacle", "Cylinder", belly + "b0", pos=(0, -H * 0.55, 0), scale=(0.05, H * 0.55, 0.05))],
-                      pos=(W * 0.35 * math.cos(i * 1.047), -H * 0.15, W * 0.35 * math.sin(i * 1.047))) for i in range(6)]
-    return [m("Bell", "Sphere", see_through, pos=(0, H * 0.15, 0), scale=(W * 1.3, H * 0.8, W * 1.3), unlit=True),
-            m("Rim", "Cylinder", belly, pos=(0, -H * 0.15, 0), scale=(W * 1.2, 0.04, W * 1.2), unlit=True),
-            part("Head", [m("MeshCore", "Sphere", GLOW, pos=(0, H * 0.2, 0), scale=(W * 0.4, H * 0.3, W * 0.4), unlit=True)])] + tentacles
+    tentacles = [part(f"Leg{i + 1}", [lofted(f"MeshTentacle{i + 1}", "creature/jelly/tentacle", [belly + "b0"], scale=(1, H * 1.1, 1))],
+                      pos=(W * 0.32 * math.cos(i * 1.047), -H * 0.02, W * 0.32 * math.sin(i * 1.047))) for i in range(6)]
+    bell = lofted("Trunk", "creature/jelly/bell", [see_through], pos=(0, H * 0.05, 0), scale=(W * 1.3, H * 0.8, W * 1.3))
+    bell["components"][0]["materials"][0]["unlit"] = True
+    return [bell, part("Head", [m("MeshCore", "Sphere", GLOW, pos=(0, H * 0.2, 0), scale=(W * 0.4, H * 0.3, W * 0.4), unlit=True)])] + tentacles
 
 def ray_model(key, colour, belly, W, H, L):
-    wings = [part(f"Fin{t}", [m(f"MeshWing{t}", "Sphere", colour, pos=(s * W * 0.55, 0, -L * 0.05), scale=(W * 1.2, 0.1, L * 0.75))],
+    unit = (W, H, L)
+    wings = [part(f"Fin{t}", [lofted(f"MeshFin{t}", f"creature/ray/wing_{t.lower()}", [colour, belly], scale=(W * 1.1, H, L))],
                   pos=(s * W * 0.3, 0, 0)) for s, t in ((-1, "L"), (1, "R"))]
-    tail = part("Tail", [m("MeshWhip", "Cylinder", colour, pos=(0, 0, -L * 0.4), rot=(90, 0, 0), scale=(0.05, L * 0.4, 0.05)),
-                         part("TailTip", [m("MeshBarb", "Cone", "#d9d0b8", rot=(-90, 0, 0), scale=(0.08, 0.2, 0.05))], pos=(0, 0, -L * 0.8))],
-                pos=(0, 0, -L * 0.35))
-    return [m("Disc", "Sphere", colour, scale=(W * 1.1, H, L * 0.9)),
-            m("Belly", "Sphere", belly, pos=(0, -H * 0.2, 0), scale=(W * 1.0, H * 0.6, L * 0.8)),
-            part("Head", eyes(W * 0.18, H * 0.35, 0, 0.08) + [part("Jaw", [m("MeshMouth", "Box", MOUTH, scale=(W * 0.3, 0.03, 0.05))],
-                                                                   pos=(0, -H * 0.3, 0.05))], pos=(0, 0, L * 0.3))] + wings + [tail]
+    tail = part("Tail", [lofted("MeshTailStem", "creature/ray/whip", ["#d9d0b8"], scale=(1, 1, L)),
+                         part("TailTip", [lofted("MeshTailFin", "creature/ray/barb", ["#d9d0b8"])], pos=(0, 0.02, -L * 0.8))],
+                pos=(0, 0, -L * 0.4))
+    head = lofted_eyes(W * 0.2, H * 0.42, 0, 0.09)
+    mouth = [lofted("MeshJaw", "creature/jaw/plain", [belly, MOUTH, TOOTH], scale=(W * 0.5, H, L * 0.4))]
+    return [lofted("Trunk", "creature/ray/body", [colour, belly], scale=unit),
+            part("Head", head + [part("Jaw", mouth, pos=(0, -H * 0.3, 0.0))], pos=(0, 0, L * 0.3))] + wings + [tail]
 
 def seal_model(key, colour, belly, W, H, L):
     body = fish_model(key, colour, belly, W, H, L)

@@ -4,22 +4,23 @@ name, skins and shape. In the rig, null marks what each row gives, and the textu
 import json, os
 
 # Per creature: its skins (the first is worn by default), the controller's height, the body's
-# lift and trunk, the head, tail and leg poses (legs in their order under Body: name, position,
-# the leg mesh's position and scale), and the points the attack, the obstruction probes and the
-# mouth sit at.
+# lift, the head, jaw and tail poses, its legs in their order under Body (name, position, and
+# which limb recipe: "leg" or "arm"), and the points the attack, the obstruction probes and the
+# mouth sit at. The lofted meshes are the creature's own recipes, creature/<key>/trunk, head, band,
+# tail, tailend and its limbs (game/creatures/creature_meshes.cpp); `eye` is (x, y, z, size) of the
+# right eye in the head's frame, `jaw_scale` stretches the shared toothy jaw along the snout, and
+# `head_top` (y, z) is the top of the head in its frame, where the hats sit; `glasses` (y, z) is
+# where the glasses cross the face. The mesh test checks every part and wearable touches the body.
 PLAYER_KINDS = {
     "crocodile": dict(
         name="PlayerCrocodile", height=1.0,
         skin=["spots(#4e7d3a,#2e4d22,16,5)", "stripes(#6b8e23,#556b2f,12)", "gradient(#9e9d24,#f0f4c3)"],
         hair=["solid(#33691e)", "solid(#3e5e1e)", "solid(#827717)"],
         costume=["stripes(#ffeb3b,#000000,8)", "spots(#e91e63,#ffffff,8,5)", "checker(#3f51b5,#ffffff,4)"],
-        body=[0, 0.45, 0], trunk=("Box", [0.8, 0.45, 2.0]), costume_pose=([0, 0, 0.2], [0.85, 0.25, 0.85]),
-        head=[0, 0.05, 1.1], skull=[0.6, 0.3, 0.8], jaw=[0, -0.15, 0.1], jaw_mesh=[0.55, 0.1, 0.75],
-        tail=[0, 0, -1.0], tail_mesh=[0.35, 0.9, 0.25], fluke=[0.1, 0.25, 0.5],
-        legs=[("FL", [-0.45, -0.1, 0.6], [0, -0.1, 0], [0.18, 0.2, 0.18]),
-              ("FR", [0.45, -0.1, 0.6], [0, -0.1, 0], [0.18, 0.2, 0.18]),
-              ("BL", [-0.45, -0.1, -0.6], [0, -0.1, 0], [0.2, 0.2, 0.2]),
-              ("BR", [0.45, -0.1, -0.6], [0, -0.1, 0], [0.2, 0.2, 0.2])],
+        body=[0, 0.45, 0], head=[0, 0.05, 1.1], jaw=[0, -0.15, 0.1], jaw_scale=[1.15, 1.6, 3.4], tail=[0, 0, -1.0],
+        eye=(0.15, 0.21, -0.14, 0.14), head_top=(0.245, -0.2), glasses=(0.215, 0.02),
+        legs=[("FL", [-0.4, -0.1, 0.6], "leg"), ("FR", [0.4, -0.1, 0.6], "leg"),
+              ("BL", [-0.38, -0.1, -0.6], "leg"), ("BR", [0.38, -0.1, -0.6], "leg")],
         attack_point=[0, 0.5, 1.8], probes=([0, 0.45, 1.5], [-0.6, 0.45, 1.3], [0.6, 0.45, 1.3]), mouth=[0, 0.5, 1.4]),
     # Upright: big hind legs first, small arms in front.
     "dinosaur": dict(
@@ -27,15 +28,15 @@ PLAYER_KINDS = {
         skin=["gradient(#ff8a65,#ffe0b2)", "spots(#7e57c2,#d1c4e9,12,6)", "stripes(#43a047,#2e7d32,8)"],
         hair=["solid(#bf360c)", "solid(#4527a0)", "solid(#1b5e20)"],
         costume=["stripes(#00bcd4,#ffffff,6)", "checker(#ffeb3b,#4caf50,6)", "spots(#ff5722,#ffffff,10,5)"],
-        body=[0, 1.1, 0], trunk=("Sphere", [0.9, 1.0, 1.4]), costume_pose=([0, -0.1, 0], [0.95, 0.2, 0.95]),
-        head=[0, 0.65, 0.75], skull=[0.5, 0.45, 0.7], jaw=[0, -0.2, 0.1], jaw_mesh=[0.45, 0.1, 0.6],
-        tail=[0, 0.1, -0.7], tail_mesh=[0.4, 1.2, 0.4], fluke=[0.15, 0.15, 0.3],
-        legs=[("BL", [-0.35, -0.4, -0.1], [0, -0.25, 0], [0.3, 0.5, 0.3]),
-              ("BR", [0.35, -0.4, -0.1], [0, -0.25, 0], [0.3, 0.5, 0.3]),
-              ("FL", [-0.35, 0.1, 0.55], [0, -0.1, 0], [0.12, 0.2, 0.12]),
-              ("FR", [0.35, 0.1, 0.55], [0, -0.1, 0], [0.12, 0.2, 0.12])],
+        body=[0, 1.1, 0], head=[0, 0.65, 0.75], jaw=[0, -0.2, 0.1], jaw_scale=[0.95, 1.6, 2.4], tail=[0, 0.1, -0.7],
+        eye=(0.2, 0.13, 0.02, 0.13), head_top=(0.305, -0.1), glasses=(0.2, 0.2),
+        legs=[("BL", [-0.35, -0.4, -0.1], "leg"), ("BR", [0.35, -0.4, -0.1], "leg"),
+              ("FL", [-0.3, 0.15, 0.32], "arm"), ("FR", [0.3, 0.15, 0.32], "arm")],
         attack_point=[0, 1.6, 1.5], probes=([0, 1.1, 1.3], [-0.6, 1.1, 1.1], [0.6, 1.1, 1.1]), mouth=[0, 1.6, 1.1]),
 }
+# The wearables' sizes (x, y, z); they sit on `head_top` (hats) or across the face at `glasses`.
+HAT_SIZES = {"HatCap": [0.45, 0.12, 0.45], "HatCrown": [0.32, 0.32, 0.32], "HatPirate": [0.6, 0.12, 0.3]}
+GLASSES_SIZES = {"GlassesRound": [0.5, 0.12, 0.06], "GlassesStar": [0.55, 0.14, 0.05], "GlassesVisor": [0.6, 0.1, 0.05]}
 RIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "player_rig.json")
 
 
@@ -75,22 +76,35 @@ def player_template(key):
     _fill_textures(o, {"$skin": k["skin"][0], "$hair": k["hair"][0], "$costume": k["costume"][0]})
     body = _child(o, "Model/Body")
     body["position"] = k["body"]
-    trunk = _child(body, "Trunk")
-    _component(trunk, "MeshRenderer")["primitive"], trunk["scale"] = k["trunk"]
-    _child(body, "Costume")["position"], _child(body, "Costume")["scale"] = k["costume_pose"]
+    mesh = lambda part: f"creature/{key}/{part}"
+    _component(_child(body, "Trunk"), "MeshRenderer")["mesh"] = mesh("trunk")
+    _component(_child(body, "Costume"), "MeshRenderer")["mesh"] = mesh("band")
     _child(body, "Head")["position"] = k["head"]
-    _child(body, "Head/Skull")["scale"] = k["skull"]
+    _component(_child(body, "Head/Skull"), "MeshRenderer")["mesh"] = mesh("head")
     _child(body, "Head/Jaw")["position"] = k["jaw"]
-    _child(body, "Head/Jaw/MeshJaw")["scale"] = k["jaw_mesh"]
+    _child(body, "Head/Jaw/MeshJaw")["scale"] = k["jaw_scale"]
+    ex, ey, ez, size = k["eye"]
+    for side, tag in ((-1, "L"), (1, "R")):
+        eye = _child(body, f"Head/MeshEye{tag}")
+        eye["position"], eye["scale"] = [side * ex, ey, ez], [size] * 3
+        eye["rotation"] = [0, 90 - side * 100, 0]  # out to the side, a little forward
+    top_y, top_z = k["head_top"]
+    for hat in _child(body, "Head/Hats")["children"]:
+        sx, sy, sz = HAT_SIZES[hat["name"]]
+        hat["position"], hat["scale"] = [0, round(top_y + sy / 2 - 0.03, 3), top_z], [sx, sy, sz]
+    gy, gz = k["glasses"]
+    for g in _child(body, "Head/Glasses")["children"]:
+        g["position"], g["scale"] = [0, gy, gz], GLASSES_SIZES[g["name"]]
     _child(body, "Tail")["position"] = k["tail"]
-    _child(body, "Tail/MeshTail")["scale"] = k["tail_mesh"]
-    _child(body, "Tail/TailTip/Fluke")["scale"] = k["fluke"]
+    _component(_child(body, "Tail/MeshTail"), "MeshRenderer")["mesh"] = mesh("tail")
+    _component(_child(body, "Tail/TailTip/MeshTailEnd"), "MeshRenderer")["mesh"] = mesh("tailend")
     slots = [c for c in body["children"] if c["name"] is None]
     assert len(slots) == len(k["legs"]), f"the rig has {len(slots)} leg slots"
-    for leg, (side, pos, mesh_pos, mesh_scale) in zip(slots, k["legs"]):
-        mesh = leg["children"][0]
+    for leg, (side, pos, limb) in zip(slots, k["legs"]):
+        m = leg["children"][0]
         leg["name"], leg["position"] = f"Leg{side}", pos
-        mesh["name"], mesh["position"], mesh["scale"] = f"MeshLeg{side}", mesh_pos, mesh_scale
+        m["name"] = f"MeshLeg{side}"
+        _component(m, "MeshRenderer")["mesh"] = mesh(f"{limb}_{side[1].lower()}")
     _child(o, "AttackPoint")["position"] = k["attack_point"]
     for name, pos in zip(("PointCentre", "PointLeft", "PointRight"), k["probes"]):
         _child(o, f"ObstructionPoints/{name}")["position"] = pos
