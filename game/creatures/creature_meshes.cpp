@@ -18,8 +18,9 @@ using loft::Row;
 using loft::Station;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kAround = 14;      // body sections
-constexpr int kFinAround = 8;    // fins, jaws, teeth, eyes
+constexpr int kAround = 12;      // body sections
+constexpr int kFinAround = 6;    // fins, jaws, teeth
+constexpr int kEyeAround = 10;   // eyes: the round shape the eye reads by (few triangles each)
 
 // --- Swimmers' bodies: a side profile per family, sampled smoothly ----------------------------
 
@@ -306,7 +307,7 @@ std::shared_ptr<Mesh> Eye() {
   }
   Builder b;
   Options o;
-  o.around = kFinAround;
+  o.around = kEyeAround;
   o.picker = PupilPicker;
   b.Add(st, o);
   return b.Build("creature/eye");
