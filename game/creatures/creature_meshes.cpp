@@ -119,6 +119,20 @@ std::vector<Row> Segment(std::span<const Control> c, float from, float to, bool 
 
 int BellyPicker(float, float v) { return v < 0.38f ? 1 : 0; }
 
+// A body lofted along z through `steps` rows of its profile, from z = 0.5 back over `length`, its
+// belly on a submesh of its own.
+std::shared_ptr<Mesh> ProfileBody(const char* name, std::span<const Control> profile, int steps, float length) {
+  std::vector<Row> rows;
+  for (int s = 0; s <= steps; ++s)
+    rows.push_back(Sample(profile, 0.5f - length * static_cast<float>(s) / static_cast<float>(steps)));
+  Builder b;
+  Options o;
+  o.around = kAround;
+  o.picker = BellyPicker;
+  b.Add(loft::AlongZ(rows), o);
+  return b.Build(name);
+}
+
 std::shared_ptr<Mesh> Body(std::span<const Control> c, const char* name, bool belly) {
   Builder b;
   Options o;
@@ -433,16 +447,7 @@ constexpr Control kRay[] = {
     {0.00f, 0.40f, 0.50f, 0.0f, 2.2f}, {-0.25f, 0.30f, 0.40f, 0.0f, 2.2f}, {-0.38f, 0.16f, 0.25f, 0.0f, 2.2f},
     {-0.44f, 0.00f, 0.00f, 0.0f, 2.2f}};
 
-std::shared_ptr<Mesh> RayBody(const char* name) {
-  std::vector<Row> rows;
-  for (int s = 0; s <= 16; ++s) rows.push_back(Sample(kRay, 0.5f - 0.94f * static_cast<float>(s) / 16));
-  Builder b;
-  Options o;
-  o.around = kAround;
-  o.picker = BellyPicker;
-  b.Add(loft::AlongZ(rows), o);
-  return b.Build(name);
-}
+std::shared_ptr<Mesh> RayBody(const char* name) { return ProfileBody(name, kRay, 16, 0.94f); }
 
 std::shared_ptr<Mesh> RayWing(float side, const char* name) {
   std::vector<Station> st;
@@ -529,16 +534,7 @@ constexpr Control kShell[] = {
     {0.00f, 0.50f, 0.50f, 0.0f, 2.4f}, {-0.30f, 0.42f, 0.42f, 0.0f, 2.4f}, {-0.45f, 0.25f, 0.28f, 0.0f, 2.4f},
     {-0.50f, 0.00f, 0.00f, 0.0f, 2.4f}};
 
-std::shared_ptr<Mesh> Shell(const char* name) {
-  std::vector<Row> rows;
-  for (int s = 0; s <= 14; ++s) rows.push_back(Sample(kShell, 0.5f - static_cast<float>(s) / 14));
-  Builder b;
-  Options o;
-  o.around = kAround;
-  o.picker = BellyPicker;
-  b.Add(loft::AlongZ(rows), o);
-  return b.Build(name);
-}
+std::shared_ptr<Mesh> Shell(const char* name) { return ProfileBody(name, kShell, 14, 1.0f); }
 
 // A crab's claw from its shoulder: the arm, then the two fingers of the pincer.
 std::shared_ptr<Mesh> Claw(float side, const char* name) {
@@ -577,16 +573,7 @@ constexpr Control kSpider[] = {
     {0.18f, 0.20f, 0.17f, 0.02f, 2.0f},  {0.06f, 0.36f, 0.38f, 0.10f, 2.0f},  {-0.15f, 0.55f, 0.56f, 0.16f, 2.0f},
     {-0.35f, 0.48f, 0.48f, 0.16f, 2.0f}, {-0.48f, 0.20f, 0.22f, 0.14f, 2.0f}, {-0.52f, 0.00f, 0.00f, 0.14f, 2.0f}};
 
-std::shared_ptr<Mesh> SpiderBody(const char* name) {
-  std::vector<Row> rows;
-  for (int s = 0; s <= 20; ++s) rows.push_back(Sample(kSpider, 0.5f - 1.02f * static_cast<float>(s) / 20));
-  Builder b;
-  Options o;
-  o.around = kAround;
-  o.picker = BellyPicker;
-  b.Add(loft::AlongZ(rows), o);
-  return b.Build(name);
-}
+std::shared_ptr<Mesh> SpiderBody(const char* name) { return ProfileBody(name, kSpider, 20, 1.02f); }
 
 // Two fangs curving down and in from the hinge.
 std::shared_ptr<Mesh> Fangs(const char* name) {
