@@ -113,10 +113,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 }
 
 bool GlRenderer::Init(std::string* error) {
+  const std::string vertex = std::string(gl_shaders::kMeshVertex) + gl_shaders::kMeshLighting + gl_shaders::kMeshVertexMain;
+  const std::string fragment =
+      std::string(gl_shaders::kMeshFragment) + gl_shaders::kMeshLighting + gl_shaders::kMeshFragmentMain;
   for (int v = 0; v < MeshVariant::kCount; ++v) {
     meshVariants_[v] = std::make_unique<Program>();
-    if (!meshVariants_[v]->Build(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, error,
-                                 gl_shaders::kMeshVariantDefines[v]))
+    if (!meshVariants_[v]->Build(vertex.c_str(), fragment.c_str(), error, gl_shaders::kMeshVariantDefines[v]))
       return false;
   }
   sky_ = std::make_unique<Program>();

@@ -18,6 +18,24 @@ inline constexpr const char* kPrelude = "#version 330 core\n";
 // small on screen, where the fragment only modulates (or, untextured, just passes) the result.
 // Fog reuses the eye vector the lighting needs: exponential-squared fog is exp2(-d^2 * k) with
 // k = density^2 / ln 2 from the CPU, so no length or exp per pixel.
+// The lighting both mesh stages use, each where it lights (per vertex or per pixel): joined between
+// a stage's declarations and its main (GlRenderer::Init), so the two stages cannot drift apart.
+inline constexpr const char* kMeshLighting = R"(
+// Blinn-Phong highlight of exponent 24 (by squaring: no pow per pixel), at 0.18 strength.
+float Specular(vec3 n, vec3 toLight, vec3 toEye) {
+  float c = max(dot(n, normalize(toLight + toEye)), 0.0);
+  float c2 = c * c;
+  float c4 = c2 * c2;
+  float c8 = c4 * c4;
+  return c8 * c8 * c8 * 0.18;
+}
+// How much of a surface shows through the fog, from the squared distance and its inverse root.
+float Visibility(float d2, float invD) {
+  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
+  return exp2(-d2 * uFogK);
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -58,19 +76,9 @@ out vec3 vNormal;
 flat out vec3 vEmission;
 #endif
 #if VERTEX_LIT
-// Blinn-Phong highlight of exponent 24 (by squaring: no pow per pixel), at 0.18 strength.
-float Specular(vec3 n, vec3 toLight, vec3 toEye) {
-  float c = max(dot(n, normalize(toLight + toEye)), 0.0);
-  float c2 = c * c;
-  float c4 = c2 * c2;
-  float c8 = c4 * c4;
-  return c8 * c8 * c8 * 0.18;
-}
-// How much of a surface shows through the fog, from the squared distance and its inverse root.
-float Visibility(float d2, float invD) {
-  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
-  return exp2(-d2 * uFogK);
-}
+)";
+// The rest of the mesh vertex stage, after kMeshLighting.
+inline constexpr const char* kMeshVertexMain = R"(
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -141,19 +149,9 @@ uniform float uFogInvSpan;
 uniform float uUnlit;
 #endif
 #if !VERTEX_LIT
-// Blinn-Phong highlight of exponent 24 (by squaring: no pow per pixel), at 0.18 strength.
-float Specular(vec3 n, vec3 toLight, vec3 toEye) {
-  float c = max(dot(n, normalize(toLight + toEye)), 0.0);
-  float c2 = c * c;
-  float c4 = c2 * c2;
-  float c8 = c4 * c4;
-  return c8 * c8 * c8 * 0.18;
-}
-// How much of a surface shows through the fog, from the squared distance and its inverse root.
-float Visibility(float d2, float invD) {
-  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
-  return exp2(-d2 * uFogK);
-}
+)";
+// The rest of the mesh fragment stage, after kMeshLighting.
+inline constexpr const char* kMeshFragmentMain = R"(
 #endif
 out vec4 fragColor;
 void main() {
