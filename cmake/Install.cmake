@@ -52,6 +52,8 @@ foreach(size ${TIDEFANG_ICON_SIZES})
 endforeach()
 
 set(CPACK_GENERATOR DEB)
+# A package ships stripped binaries (the debug information stays in the build tree).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME tidefang)
 set(CPACK_PACKAGE_VENDOR "The Tidefang developers")
 set(CPACK_PACKAGE_CONTACT "The Tidefang developers <developers@tidefang.example.com>")
