@@ -49,6 +49,7 @@ class Tutorial : public Component {
   /// Writes step `a`'s text for the device in use.
   void WriteStepText(size_t a);
   InputDevice textDevice_ = InputDevice::KeyboardMouse;  // the device the shown text is for
+  int textBindings_ = -1;  // the input system's bindingsVersion the shown text names
 };
 
 }  // namespace tf::game
