@@ -35,7 +35,7 @@ class ControlsPanel : public Component {
   ObjectRef rowTemplate;
   /// Where the rows go, the first at the top, each `rowHeight` below the one before.
   ObjectRef list;
-  float rowHeight = 30;
+  float rowHeight = 28;
   /// The line that says what the last change did.
   Ref<Text> status;
 

@@ -5,9 +5,9 @@ from .common import obj
 from .ui import STRETCH, button, image, label, rect, text
 
 WIDTH, HEIGHT = 960, 690
-ROW_HEIGHT = 30
+ROW_HEIGHT = 28
 ACTIONS_SHOWN = 16          # room for this many rows between the header and the status line
-COLUMNS = dict(action=(-330, 250), keys=(-70, 250), pad=(190, 250), conflict=(390, 180))  # centre x, width
+COLUMNS = dict(action=(-335, 240), keys=(-80, 230), pad=(165, 230), conflict=(375, 170))  # centre x, width
 TEXT_COLOUR, HEADER_COLOUR, CONFLICT_COLOUR = "#ffffff", "#9fc6db", "#ff8a7a"
 
 
