@@ -21,7 +21,7 @@ def _slot_button(name, column):
     x, w = COLUMNS[column]
     return obj(name, [rect((0.5, 0.5), pos=(x, 0), size=(w, ROW_HEIGHT - 4)), image("ui/rounded", "#2f8fb5"),
                       {"type": "Button"}],
-               [label("Label", "", rect(**STRETCH), size=18, bold=True, color=TEXT_COLOUR)])
+               [label("Label", "", rect(**STRETCH), size=17, bold=True, color=TEXT_COLOUR)])
 
 
 def row():
