@@ -91,13 +91,14 @@ void Tutorial::WriteStepText(size_t a) {
   const BtnsInfo& step = ins[a];
   Text* text = step.infoTxt ? step.infoTxt->GetComponent<Text>() : nullptr;
   if (!text) return;
+  const SettingsStore* settings = world().Service<SettingsStore>();
+  const BindingLookup lookup = settings ? SettingsBindingLookup(*settings) : BindingLookup{};
   if (textDevice_ == InputDevice::Touch && !step.touchInfo.empty()) {
     text->SetText(step.touchInfo);
   } else if (textDevice_ == InputDevice::Controller && !step.padInfo.empty()) {
-    text->SetText(step.padInfo);
+    text->SetText(WithBindingNames(step.padInfo, lookup));  // "{Bind.Attack.Pad}" names the chosen button
   } else if (!step.info.empty()) {
-    const SettingsStore* settings = world().Service<SettingsStore>();
-    text->SetText(WithBindingNames(step.info, settings ? SettingsBindingLookup(*settings) : BindingLookup{}));
+    text->SetText(WithBindingNames(step.info, lookup));
   }
 }
 

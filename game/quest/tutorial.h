@@ -21,7 +21,8 @@ struct BtnsInfo {
   std::string info;        // the text with the keyboard and mouse binding; "{Bind.Attack}" names
                            // the input the player has that action on
   std::string touchInfo;   // the text with the touch control, while touch is in use (else `info`)
-  std::string padInfo;     // the text with the controller's buttons, while one is in use (else `info`)
+  std::string padInfo;     // the text with the controller's buttons, while one is in use (else
+                           // `info`); "{Bind.Attack.Pad}" names the button the player chose
   static void Describe(RecordBuilder<BtnsInfo>& b);
 };
 

@@ -6,7 +6,8 @@
 // bindings again from the settings store.
 //
 // A rebind button waits for the next key or mouse button (keyboard column) or controller button
-// (controller column); Escape cancels, a second click on the waiting button too. What was pressed
+// (controller column); Escape cancels, and so does a second click on a waiting controller button
+// (in the keyboard column that click is itself the mouse button taken). What was pressed
 // always takes effect (ControlsModel: a conflict is kept on both actions and shown until one
 // moves), and the status line says what happened.
 
