@@ -336,6 +336,18 @@ TEST_F(ControlsWithController, AControllerButtonIsCapturedIntoTheControllerSlotO
   SetButton(SDL_CONTROLLER_BUTTON_B, true);
   SetButton(SDL_CONTROLLER_BUTTON_B, false);
   EXPECT_EQ(Binding("Bind.Eat", "Pad"), "Y button");
+
+  // The reset covers the controller slots too.
+  Click("Canvas/ControlsPanel/Window/ResetButton");
+  for (const DesktopAction& a : DesktopActions()) {
+    if (!a.padSettingsKey.empty()) {
+      EXPECT_FALSE(settings.HasKey(a.padSettingsKey)) << a.padSettingsKey;
+    }
+  }
+  EXPECT_EQ(Binding("Bind.Rise", "Pad"), "Right shoulder button");
+  EXPECT_FALSE(ConflictShown("Bind.Attack"));
+  EXPECT_TRUE(PadDrives(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::U));
+  EXPECT_FALSE(PadDrives(SDL_CONTROLLER_BUTTON_A, Key::U));
 }
 
 }  // namespace
