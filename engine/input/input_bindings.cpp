@@ -40,25 +40,26 @@ namespace {
 
 using T = ActionTarget;
 
-// The player's actions on the keyboard and mouse: W/S and the arrows steer, the mouse looks, the
-// left button bites, the right button casts, Space and C rise and dive, Shift toggles run mode.
+// The player's actions: W/S and the arrows steer, the mouse looks, the left button bites, the
+// right button casts, Space and C rise and dive, Shift toggles run mode. On a controller the left
+// stick steers, X bites, B casts, the shoulders rise and dive, the d-pad picks skills and the map.
 constexpr DesktopAction kActions[] = {
-    {"Bind.SwimForward", "W", T::AxisPositive, Key::None, "Vertical"},
-    {"Bind.SwimBackward", "S", T::AxisNegative, Key::None, "Vertical"},
-    {"Bind.TurnLeft", "LeftArrow", T::AxisNegative, Key::None, "Horizontal"},
-    {"Bind.TurnRight", "RightArrow", T::AxisPositive, Key::None, "Horizontal"},
-    {"Bind.Attack", "Mouse0", T::GameKey, Key::A, ""},
-    {"Bind.Skill", "Mouse1", T::Button, Key::None, "Fire2"},
-    {"Bind.Rise", "Space", T::GameKey, Key::U, ""},
-    {"Bind.Dive", "C", T::GameKey, Key::I, ""},
-    {"Bind.RunMode", "LeftShift", T::GameKey, Key::R, ""},
-    {"Bind.AimMode", "P", T::GameKey, Key::P, ""},
-    {"Bind.Map", "M", T::GameKey, Key::M, ""},
-    {"Bind.Eat", "E", T::GameKey, Key::E, ""},
-    {"Bind.SkillSlot1", "1", T::GameKey, Key::Alpha1, ""},
-    {"Bind.SkillSlot2", "2", T::GameKey, Key::Alpha2, ""},
-    {"Bind.SkillSlot3", "3", T::GameKey, Key::Alpha3, ""},
-    {"Bind.Back", "Escape", T::GameKey, Key::Escape, ""},
+    {"Bind.SwimForward", "W", T::AxisPositive, Key::None, "Vertical", "", ""},
+    {"Bind.SwimBackward", "S", T::AxisNegative, Key::None, "Vertical", "", ""},
+    {"Bind.TurnLeft", "LeftArrow", T::AxisNegative, Key::None, "Horizontal", "", ""},
+    {"Bind.TurnRight", "RightArrow", T::AxisPositive, Key::None, "Horizontal", "", ""},
+    {"Bind.Attack", "Mouse0", T::GameKey, Key::A, "", "Bind.Attack.Pad", "Pad.x"},
+    {"Bind.Skill", "Mouse1", T::Button, Key::None, "Fire2", "Bind.Skill.Pad", "Pad.b"},
+    {"Bind.Rise", "Space", T::GameKey, Key::U, "", "Bind.Rise.Pad", "Pad.rightshoulder"},
+    {"Bind.Dive", "C", T::GameKey, Key::I, "", "Bind.Dive.Pad", "Pad.leftshoulder"},
+    {"Bind.RunMode", "LeftShift", T::GameKey, Key::R, "", "Bind.RunMode.Pad", "Pad.leftstick"},
+    {"Bind.AimMode", "P", T::GameKey, Key::P, "", "Bind.AimMode.Pad", "Pad.start"},
+    {"Bind.Map", "M", T::GameKey, Key::M, "", "Bind.Map.Pad", "Pad.dpdown"},
+    {"Bind.Eat", "E", T::GameKey, Key::E, "", "Bind.Eat.Pad", "Pad.y"},
+    {"Bind.SkillSlot1", "1", T::GameKey, Key::Alpha1, "", "Bind.SkillSlot1.Pad", "Pad.dpleft"},
+    {"Bind.SkillSlot2", "2", T::GameKey, Key::Alpha2, "", "Bind.SkillSlot2.Pad", "Pad.dpup"},
+    {"Bind.SkillSlot3", "3", T::GameKey, Key::Alpha3, "", "Bind.SkillSlot3.Pad", "Pad.dpright"},
+    {"Bind.Back", "Escape", T::GameKey, Key::Escape, "", "Bind.Back.Pad", "Pad.back"},
 };
 
 constexpr std::string_view kMouseNames[] = {"Mouse0", "Mouse1", "Mouse2"};
@@ -70,21 +71,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-InputSource ActionSource(const DesktopAction& a, const BindingLookup& lookup) {
-  const InputSource fallback = InputSourceFromName(a.defaultInput);
-  if (!lookup) return fallback;
-  const std::optional<std::string> text = lookup(a.settingsKey);
-  if (!text) return fallback;
-  if (SameNoCase(*text, "None")) return {};
-  const InputSource chosen = InputSourceFromName(*text);
-  if (chosen.kind == InputSource::Kind::None) {
-    log::Warning("input: settings key " + std::string(a.settingsKey) + " names no key, mouse or controller button (\"" + *text +
-                 "\"); it stays on " + std::string(a.defaultInput));
-    return fallback;
-  }
-  return chosen;
 }
 
 // Smoothed like a key axis but instant: a button held reads 1 at once.
@@ -99,6 +85,39 @@ AxisBinding ButtonAxis(std::string axis, InputSource positive) {
 }  // namespace
 
 std::span<const DesktopAction> DesktopActions() { return kActions; }
+
+BindingSlot SlotFor(const InputSource& source) {
+  return source.kind == InputSource::Kind::Controller ? BindingSlot::Controller : BindingSlot::KeyboardMouse;
+}
+
+bool IsFixedInput(const InputSource& source) {
+  return source == InputSource::OfKey(Key::Escape) || source == InputSource::OfKey(Key::F11) ||
+         source == InputSource::OfKey(Key::Q);
+}
+
+InputSource ActionBinding(const DesktopAction& a, BindingSlot slot, const BindingLookup& lookup) {
+  const std::string_view key = a.SettingsKey(slot);
+  if (key.empty()) return {};
+  const std::string_view defaultName = a.DefaultName(slot);
+  const InputSource fallback = InputSourceFromName(defaultName);
+  if (!lookup) return fallback;
+  const std::optional<std::string> text = lookup(key);
+  if (!text) return fallback;
+  if (IsFixedInput(fallback)) {
+    if (!(InputSourceFromName(*text) == fallback))
+      log::Warning("input: settings key " + std::string(key) + " cannot move (\"" + *text + "\"); it stays on " +
+                   std::string(defaultName));
+    return fallback;
+  }
+  if (SameNoCase(*text, "None")) return {};
+  const InputSource chosen = InputSourceFromName(*text);
+  if (chosen.kind == InputSource::Kind::None || IsFixedInput(chosen)) {
+    log::Warning("input: settings key " + std::string(key) + " names no input an action can take (\"" + *text +
+                 "\"); it stays on " + std::string(defaultName));
+    return fallback;
+  }
+  return chosen;
+}
 
 InputSource InputSourceFromName(std::string_view name) {
   for (int i = 0; i < 3; ++i)
@@ -178,10 +197,15 @@ std::string WithBindingNames(std::string_view text, const BindingLookup& lookup)
     if (close == std::string_view::npos) break;
     out.append(text.substr(at, open - at));
     const std::string_view key = text.substr(open + 1, close - open - 1);
-    const auto action = std::find_if(std::begin(kActions), std::end(kActions),
-                                     [&](const DesktopAction& a) { return a.settingsKey == key; });
-    if (action == std::end(kActions)) out.append(text.substr(open, close - open + 1));
-    else out += InputDisplayName(ActionSource(*action, lookup));
+    bool named = false;
+    for (const DesktopAction& a : kActions) {
+      for (BindingSlot slot : {BindingSlot::KeyboardMouse, BindingSlot::Controller}) {
+        if (named || key.empty() || a.SettingsKey(slot) != key) continue;
+        out += InputDisplayName(ActionBinding(a, slot, lookup));
+        named = true;
+      }
+    }
+    if (!named) out.append(text.substr(open, close - open + 1));
     at = close + 1;
   }
   out.append(text.substr(std::min(at, text.size())));
@@ -200,47 +224,46 @@ InputBindings InputBindings::Desktop(const BindingLookup& lookup) {
     InputSource negative, positive;
   };
   std::vector<Pair> pairs;
+  std::vector<InputSource> keyboardSlots;  // per action, for the silenced keys below
   for (const DesktopAction& a : kActions) {
-    const InputSource src = ActionSource(a, lookup);
+    const InputSource board = ActionBinding(a, BindingSlot::KeyboardMouse, lookup);
+    const InputSource controller = ActionBinding(a, BindingSlot::Controller, lookup);
+    keyboardSlots.push_back(board);
     switch (a.target) {
       case T::GameKey:
         // A physical key always reads as itself; only other inputs need a binding.
-        if (src.kind != InputSource::Kind::None && !(src == InputSource::OfKey(a.key))) t.keys.push_back({src, a.key});
+        for (const InputSource& src : {board, controller})
+          if (src.kind != InputSource::Kind::None && !(src == InputSource::OfKey(a.key))) t.keys.push_back({src, a.key});
         break;
       case T::Button:
-        if (src.kind != InputSource::Kind::None) t.buttons.push_back({src, std::string(a.name)});
+        for (const InputSource& src : {board, controller})
+          if (src.kind != InputSource::Kind::None) t.buttons.push_back({src, std::string(a.name)});
         break;
       case T::AxisNegative:
       case T::AxisPositive: {
         auto it = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.axis == a.name; });
         if (it == pairs.end()) it = pairs.insert(pairs.end(), Pair{a.name, {}, {}});
-        (a.target == T::AxisNegative ? it->negative : it->positive) = src;
+        (a.target == T::AxisNegative ? it->negative : it->positive) = board;
         break;
       }
     }
   }
-
-  // Controller buttons standing in for the keys the game reads.
-  const KeyBinding padKeys[] = {
-      {pad(SDL_CONTROLLER_BUTTON_X), Key::A},              // attack
-      {pad(SDL_CONTROLLER_BUTTON_Y), Key::E},              // eat
-      {pad(SDL_CONTROLLER_BUTTON_BACK), Key::Escape},      // back
-      {pad(SDL_CONTROLLER_BUTTON_START), Key::P},          // aim mode
-      {pad(SDL_CONTROLLER_BUTTON_LEFTSTICK), Key::R},      // run / walk
-      {pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), Key::I},   // dive
-      {pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::U},  // rise
-      {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Key::Alpha1},
-      {pad(SDL_CONTROLLER_BUTTON_DPAD_UP), Key::Alpha2},
-      {pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Key::Alpha3},
-      {pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Key::M},      // map
-  };
-  t.keys.insert(t.keys.end(), std::begin(padKeys), std::end(padKeys));
+  // An action's game key stays a way to press it only while the action sits on its default and
+  // no other action has taken that key.
+  for (size_t i = 0; i < std::size(kActions); ++i) {
+    const DesktopAction& a = kActions[i];
+    if (a.target != T::GameKey) continue;
+    const InputSource own = InputSource::OfKey(a.key);
+    if (keyboardSlots[i] == own) continue;
+    bool takenByAnother = false;
+    for (size_t j = 0; j < keyboardSlots.size(); ++j) takenByAnother |= j != i && keyboardSlots[j] == own;
+    if (takenByAnother || !(keyboardSlots[i] == InputSourceFromName(a.defaultInput))) t.silencedKeys.push_back(a.key);
+  }
 
   const ButtonBinding fixedButtons[] = {
       {InputSource::OfKey(Key::LeftCtrl), "Fire1"},
       {InputSource::OfMouse(0), "Fire1"},
       {InputSource::OfKey(Key::LeftAlt), "Fire2"},
-      {pad(SDL_CONTROLLER_BUTTON_B), "Fire2"},             // skill
       {InputSource::OfKey(Key::LeftShift), "Fire3"},
       {InputSource::OfMouse(2), "Fire3"},
       {InputSource::OfKey(Key::J), "Jump"},

@@ -142,7 +142,7 @@ void InputSystem::RollKeysAndButtons() {
     FeedInto(fedKeys_[k], fedKeyLevel_[k], fedKeyTap_[k]);
     CombinedButton::Accumulator& a = keyScratch_[k];
     a = {};
-    a.Add(physicalKeys_[k]);
+    if (!silencedKeys_[k]) a.Add(physicalKeys_[k]);
     a.Add(stickyKeys_[k]);
     a.Add(fedKeys_[k]);
   }
@@ -470,6 +470,20 @@ void InputSystem::SetBindings(InputBindings bindings) {
   axisBindingTarget_.clear();
   for (const AxisBinding& b : bindings_.axes) axisBindingTarget_.push_back(EnsureAxis(b.axis));
   axisBindingValue_.assign(bindings_.axes.size(), 0.0f);
+  silencedKeys_.fill(false);
+  for (Key k : bindings_.silencedKeys)
+    if (KeyInRange(k)) silencedKeys_[static_cast<int>(k)] = true;
+  ++bindingsVersion_;
+}
+
+InputSource InputSystem::FirstPhysicalPress() const {
+  for (int k = 1; k < kKeyCount; ++k)
+    if (physicalKeys_[k].down) return InputSource::OfKey(static_cast<Key>(k));
+  for (int b = 0; b < kMouseButtons; ++b)
+    if (mouse_[b].down && !(b == 0 && mouseLeftFromTouch_)) return InputSource::OfMouse(b);
+  for (int b = 0; b < kControllerButtons; ++b)
+    if (padButtons_[b].down) return InputSource::OfController(b);
+  return {};
 }
 
 int InputSystem::AxisIndex(std::string_view name) const {

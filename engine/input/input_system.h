@@ -184,6 +184,14 @@ class InputSystem final : public EngineSystem {
   /// Replaces the binding table (axis smoothing restarts from 0).
   void SetBindings(InputBindings bindings);
   const InputBindings& bindings() const { return bindings_; }
+  /// Grows with every SetBindings, so whatever names the bindings (prompts) knows to write again.
+  int bindingsVersion() const { return bindingsVersion_; }
+  /// The first physical key, mouse button or controller button that went down in this frame
+  /// (keys first, then mouse buttons, then controller buttons; a finger is no mouse button), or
+  /// None. What a rebinding capture takes.
+  InputSource FirstPhysicalPress() const;
+  /// The world frame whose inputs the state holds.
+  int64_t rolledFrame() const { return rolledFrame_; }
 
   void SetCursorLock(CursorLockMode mode) { cursor_.lockMode = mode; }
   void SetCursorVisible(bool visible) { cursor_.visible = visible; }
@@ -250,6 +258,8 @@ class InputSystem final : public EngineSystem {
   Vec2 windowSize_{1280, 720};
 
   std::array<PressState, kKeyCount> physicalKeys_{};
+  std::array<bool, kKeyCount> silencedKeys_{};  // physical keys that do not read as themselves
+  int bindingsVersion_ = 0;
   std::array<PressState, kKeyCount> stickyKeys_{};
   std::array<PressState, kKeyCount> fedKeys_{};
   std::array<bool, kKeyCount> fedKeyLevel_{};

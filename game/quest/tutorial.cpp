@@ -74,7 +74,9 @@ void Tutorial::Update() {
   const InputSystem* input = world().GetSystem<InputSystem>();
   const InputDevice device = input ? input->lastDevice() : InputDevice::KeyboardMouse;
   if (x < 0 || static_cast<size_t>(x) >= ins.size()) return;
-  if (device != textDevice_) WriteStepText(static_cast<size_t>(x));
+  // A rebinding (the Controls panel over a paused tutorial) renames the keys the text names.
+  const int bindings = input ? input->bindingsVersion() : -1;
+  if (device != textDevice_ || bindings != textBindings_) WriteStepText(static_cast<size_t>(x));
   // The hand points at an on-screen control, so it shows only while that control does: on a
   // desktop the touch controls stay hidden and the text names the key instead.
   const BtnsInfo& step = ins[static_cast<size_t>(x)];
@@ -85,16 +87,18 @@ void Tutorial::Update() {
 void Tutorial::WriteStepText(size_t a) {
   const InputSystem* input = world().GetSystem<InputSystem>();
   textDevice_ = input ? input->lastDevice() : InputDevice::KeyboardMouse;
+  textBindings_ = input ? input->bindingsVersion() : -1;
   const BtnsInfo& step = ins[a];
   Text* text = step.infoTxt ? step.infoTxt->GetComponent<Text>() : nullptr;
   if (!text) return;
+  const SettingsStore* settings = world().Service<SettingsStore>();
+  const BindingLookup lookup = settings ? SettingsBindingLookup(*settings) : BindingLookup{};
   if (textDevice_ == InputDevice::Touch && !step.touchInfo.empty()) {
     text->SetText(step.touchInfo);
   } else if (textDevice_ == InputDevice::Controller && !step.padInfo.empty()) {
-    text->SetText(step.padInfo);
+    text->SetText(WithBindingNames(step.padInfo, lookup));  // "{Bind.Attack.Pad}" names the chosen button
   } else if (!step.info.empty()) {
-    const SettingsStore* settings = world().Service<SettingsStore>();
-    text->SetText(WithBindingNames(step.info, settings ? SettingsBindingLookup(*settings) : BindingLookup{}));
+    text->SetText(WithBindingNames(step.info, lookup));
   }
 }
 

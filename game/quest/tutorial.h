@@ -21,7 +21,8 @@ struct BtnsInfo {
   std::string info;        // the text with the keyboard and mouse binding; "{Bind.Attack}" names
                            // the input the player has that action on
   std::string touchInfo;   // the text with the touch control, while touch is in use (else `info`)
-  std::string padInfo;     // the text with the controller's buttons, while one is in use (else `info`)
+  std::string padInfo;     // the text with the controller's buttons, while one is in use (else
+                           // `info`); "{Bind.Attack.Pad}" names the button the player chose
   static void Describe(RecordBuilder<BtnsInfo>& b);
 };
 
@@ -49,6 +50,7 @@ class Tutorial : public Component {
   /// Writes step `a`'s text for the device in use.
   void WriteStepText(size_t a);
   InputDevice textDevice_ = InputDevice::KeyboardMouse;  // the device the shown text is for
+  int textBindings_ = -1;  // the input system's bindingsVersion the shown text names
 };
 
 }  // namespace tf::game

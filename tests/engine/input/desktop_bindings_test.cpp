@@ -114,6 +114,17 @@ TEST_F(DesktopBindings, EveryActionHasItsOwnSettingsKeyAndAValidDefault) {
     EXPECT_NE(source.kind, InputSource::Kind::None) << a.settingsKey;
     EXPECT_EQ(InputSourceName(source), a.defaultInput) << a.settingsKey;
   }
+  for (const DesktopAction& a : DesktopActions()) {
+    if (a.padSettingsKey.empty()) {
+      EXPECT_TRUE(a.target == ActionTarget::AxisNegative || a.target == ActionTarget::AxisPositive)
+          << a.settingsKey << ": only the stick's actions have no controller slot";
+      continue;
+    }
+    EXPECT_TRUE(keys.insert(std::string(a.padSettingsKey)).second) << a.padSettingsKey;
+    const InputSource pad = InputSourceFromName(a.padDefault);
+    EXPECT_EQ(pad.kind, InputSource::Kind::Controller) << a.padSettingsKey;
+    EXPECT_EQ(InputSourceName(pad), a.padDefault) << a.padSettingsKey;
+  }
   EXPECT_EQ(InputSourceFromName("mouse1"), InputSource::OfMouse(1));
   EXPECT_EQ(InputSourceFromName("Banana").kind, InputSource::Kind::None);
 }
@@ -142,7 +153,8 @@ TEST_F(DesktopBindings, ControllerButtonsGoByTheirSdlNames) {
 
 TEST_F(DesktopBindings, PromptsNameTheInputEachActionIsOn) {
   const std::map<std::string, std::string, std::less<>> stored = {
-      {"Bind.Attack", "F"}, {"Bind.Rise", "None"}, {"Bind.Dive", "Pad.leftshoulder"}, {"Bind.RunMode", "Banana"}};
+      {"Bind.Attack", "F"}, {"Bind.Rise", "None"}, {"Bind.Dive", "Pad.leftshoulder"}, {"Bind.RunMode", "Banana"},
+      {"Bind.Eat.Pad", "Pad.leftshoulder"}};
   const BindingLookup lookup = [&](std::string_view key) -> std::optional<std::string> {
     auto it = stored.find(key);
     return it == stored.end() ? std::nullopt : std::optional<std::string>(it->second);
@@ -158,6 +170,9 @@ TEST_F(DesktopBindings, PromptsNameTheInputEachActionIsOn) {
       {"Dive with {Bind.Dive}.", "Dive with the left shoulder button."},        // a controller button
       {"Sprint with {Bind.RunMode}.", "Sprint with Left Shift."},               // a bad entry keeps the default
       {"Turn with {Bind.TurnLeft}.", "Turn with Left Arrow."},
+      {"Bite with {Bind.Attack.Pad}.", "Bite with the X button."},            // a controller slot
+      {"Eat with {Bind.Eat.Pad}.", "Eat with the left shoulder button."},     // ... the player moved
+      {"{Bind.SwimForward.Pad}", "{Bind.SwimForward.Pad}"},                   // a stick: no such slot
       {"{Bind.Nope} and {x} stay", "{Bind.Nope} and {x} stay"},                 // not actions
       {"an open { brace", "an open { brace"},
       {"", ""},
@@ -185,14 +200,14 @@ TEST_F(Rebinding, StoredKeyNamesMoveActionsWhenInputStarts) {
   store.SetString("Bind.Attack", "F");
   store.SetString("Bind.Rise", "None");
   store.SetString("Bind.SwimForward", "Mouse2");
-  store.SetString("Bind.Skill", "Q");
+  store.SetString("Bind.Skill", "K");  // Q is the energy ball's own key
   StartInput();
 
   input().PressKey(Key::F);
   input().PressPointer(0);  // no longer the attack
   input().PressKey(Key::Space);
   input().PressPointer(2);
-  input().PressKey(Key::Q);
+  input().PressKey(Key::K);
   Step();
   EXPECT_TRUE(input().GetKeyDown(Key::A));
   EXPECT_FALSE(input().GetKey(Key::U));
@@ -226,6 +241,70 @@ TEST_F(Rebinding, BadEntriesAreLoggedAndKeepTheDefault) {
   Step();
   EXPECT_TRUE(input().GetKey(Key::I));
   EXPECT_TRUE(input().GetKey(Key::M));
+}
+
+TEST_F(Rebinding, TheOldInputNoLongerDrivesAMovedActionAndTheControllerSlotMovesToo) {
+  store.SetString("Bind.Eat", "F");                  // its default is its own game key, E
+  store.SetString("Bind.Map", "A");                  // the bite's game key, while the bite stays on the mouse
+  store.SetString("Bind.Dive", "N");                 // the dive's game key I stays free
+  store.SetString("Bind.Attack.Pad", "Pad.a");
+  store.SetString("Bind.Skill.Pad", "Pad.rightshoulder");  // the rise's default button: both answer to it
+  StartInput();
+  struct Case {
+    const char* what;
+    std::function<void(InputSystem&, bool)> hold;
+    Key key;             // the game key expected to be held, or Key::None
+    const char* button;  // or the named button
+    bool held;
+  };
+  auto key = [](Key k) { return [k](InputSystem& in, bool down) { down ? in.PressKey(k) : in.ReleaseKey(k); }; };
+  auto pad = [](int b) {
+    return [b](InputSystem& in, bool down) { down ? in.PressControllerButton(b) : in.ReleaseControllerButton(b); };
+  };
+  const Case cases[] = {
+      {"F eats", key(Key::F), Key::E, nullptr, true},
+      {"E no longer eats", key(Key::E), Key::E, nullptr, false},
+      {"A opens the map", key(Key::A), Key::M, nullptr, true},
+      {"A, taken by the map, no longer bites", key(Key::A), Key::A, nullptr, false},
+      {"M no longer opens the map", key(Key::M), Key::M, nullptr, false},
+      {"N dives", key(Key::N), Key::I, nullptr, true},
+      {"C no longer dives", key(Key::C), Key::I, nullptr, false},
+      {"the left button still bites", [](InputSystem& in, bool d) { d ? in.PressPointer(0) : in.ReleasePointer(0); },
+       Key::A, nullptr, true},
+      {"pad A bites", pad(SDL_CONTROLLER_BUTTON_A), Key::A, nullptr, true},
+      {"pad X no longer bites", pad(SDL_CONTROLLER_BUTTON_X), Key::A, nullptr, false},
+      {"pad RB casts", pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::None, "Fire2", true},
+      {"pad RB still rises", pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), Key::U, nullptr, true},
+      {"pad B no longer casts", pad(SDL_CONTROLLER_BUTTON_B), Key::None, "Fire2", false},
+      {"P, an action left alone, aims", key(Key::P), Key::P, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    c.hold(input(), true);
+    Step();
+    EXPECT_EQ(c.button ? input().GetButton(c.button) : input().GetKey(c.key), c.held) << c.what;
+    c.hold(input(), false);
+    Step();
+  }
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(Rebinding, FixedInputsNeitherMoveNorAreTaken) {
+  store.SetString("Bind.Back", "Tab");
+  store.SetString("Bind.Eat", "Escape");
+  store.SetString("Bind.Rise", "Q");
+  StartInput();
+  EXPECT_TRUE(logs.Contains("Bind.Back", LogLevel::Warning));
+  EXPECT_TRUE(logs.Contains("Bind.Eat", LogLevel::Warning));
+  EXPECT_TRUE(logs.Contains("Bind.Rise", LogLevel::Warning));
+  input().PressKey(Key::Tab);
+  Step();
+  EXPECT_FALSE(input().GetKey(Key::Escape));
+  input().PressKey(Key::Escape);
+  input().PressKey(Key::Q);
+  Step();
+  EXPECT_TRUE(input().GetKey(Key::Escape));
+  EXPECT_FALSE(input().GetKey(Key::E));
+  EXPECT_FALSE(input().GetKey(Key::U));
 }
 
 TEST_F(Rebinding, ChangesAfterStartWaitForTheNextStart) {

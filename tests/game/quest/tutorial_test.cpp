@@ -138,6 +138,22 @@ TEST_F(TutorialRun, TheWordsNameTheKeysThePlayerChose) {
   EXPECT_EQ(StepText(2), "Bite with the middle mouse button. Bite again quickly for a combo.");
 }
 
+TEST_F(TutorialRun, TheWordsFollowARebindingMadeWhileTheStepShows) {
+  Enter();
+  ASSERT_EQ(StepText(0), "Swim forward with W and back with S.");
+  // The Controls panel over the tutorial, on a canvas of its own (the settings screen's place).
+  LoadJson(R"({"objects": [{"name": "ControlsCanvas", "components": [{"type": "Canvas", "sortingOrder": 100}],
+                            "children": [{"template": "controls_panel", "name": "ControlsPanel"}]}]})");
+  Step();
+  Click("ControlsCanvas/ControlsPanel/Window/Rows/Row Bind.SwimForward/Keys");
+  InputSystem& input = InputSystem::Of(world());
+  input.PressKey(Key::I);
+  Step();
+  input.ReleaseKey(Key::I);
+  Step();
+  EXPECT_EQ(StepText(0), "Swim forward with I and back with S.") << "the shown step names the new key at once";
+}
+
 TEST_F(TutorialRun, SkippingMarksItDoneAndReentersAtTheChosenQuestsBriefingOrCutScene) {
   struct Case {
     int level;
