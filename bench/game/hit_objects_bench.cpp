@@ -64,13 +64,8 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
   for (int i = 0; i < count; ++i) shots.push_back(makeShot(i, true));
   world.Step(kFrame);
 
-  long long allocations = 0;
-  for (auto _ : state) {
-    const long long before = tf::bench::AllocationCount();
-    world.Step(kFrame);
-    allocations += tf::bench::AllocationCount() - before;
-    state.PauseTiming();
-    // A shot spent on an enemy is replaced at the start of its lane, so 1,000 stay alive.
+  // A shot spent on an enemy is replaced at the start of its lane, so 1,000 stay alive.
+  auto replaceSpent = [&] {
     for (size_t i = 0; i < shots.size(); ++i) {
       GameObject* o = shots[i].Get();
       if (!o) {
@@ -80,6 +75,21 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
       Vec3 p = o->transform().position();
       if (p.z > kLane) o->transform().SetPosition({p.x, p.y, p.z - kLane});
     }
+  };
+  // Five seconds, well past the first pop-ups' lifetime, so the pools hold what the steady state
+  // needs (they grow only when more are alive at once than ever before).
+  for (int i = 0; i < 300; ++i) {
+    world.Step(kFrame);
+    replaceSpent();
+  }
+
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = tf::bench::AllocationCount();
+    world.Step(kFrame);
+    allocations += tf::bench::AllocationCount() - before;
+    state.PauseTiming();
+    replaceSpent();
     state.ResumeTiming();
   }
   state.counters["allocs/frame"] =

@@ -211,6 +211,13 @@ class PoolCopyContext final : public CopyContext {
   const std::vector<Component*>& toComponents_;
 };
 
+// Declared fields from the base class down, as a copy takes them (without a list of layers, so a
+// reused instance allocates nothing for it).
+void CopyFields(const TypeInfo& type, Component& to, const Component& from, const CopyContext& ctx) {
+  if (type.base) CopyFields(*type.base, to, from, ctx);
+  for (const FieldDesc& f : type.fields) f.Copy(&to, &from, ctx);
+}
+
 // The objects and components of a tree in the order CloneTree copies them.
 template <class Object, class Comp>
 void ListTree(Object* o, std::vector<Object*>& objects, std::vector<Comp*>& components) {
@@ -322,8 +329,7 @@ void World::RevivePooled(PoolRecord& r, const Vec3& position, const Quat& rotati
   }
   PoolCopyContext ctx(pool.protoObjects, r.objects, pool.protoComponents, r.components);
   for (size_t i = 0; i < r.components.size(); ++i)
-    for (const auto* layer : pool.protoComponents[i]->Type().FieldLayers())
-      for (const FieldDesc& f : *layer) f.Copy(r.components[i], pool.protoComponents[i], ctx);
+    CopyFields(pool.protoComponents[i]->Type(), *r.components[i], *pool.protoComponents[i], ctx);
   root.transform_.MarkDirty();
   root.transform_.SetPositionAndRotation(position, rotation);
   Activate(&root);
