@@ -1,10 +1,15 @@
 // 1,000 hit objects flying through a field of enemies and scenery: their movement, the physics
 // step with its trigger events and the damage carrier's contact rules, one frame per iteration.
+// Shots and pop-ups come from their templates' pools, as in the game; `allocs/frame` counts the
+// heap allocations of the timed frames.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "bench/support/allocation_counter.h"
 
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -29,7 +34,7 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
   world.time().SetFixedDeltaTime(kFrame);
   SceneLoader loader(world, DefaultContentRoot());
   world.SetSceneSource(&loader);
-  GameObject* popup = loader.AddTemplateFromString(
+  loader.AddTemplateFromString(
       "bench_popup", R"({"object": {"name": "Popup", "components": [{"type": "PopupText"}]}})");
 
   physics::IgnoreLayerCollision(world, kHitLayer, kHitLayer);
@@ -45,28 +50,22 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
       s->immortal = true;
     }
   }
-  const TemplateRef popupRef{"bench_popup", popup};
+  // A trigger sphere on a body (made kinematic by the shot), the carrier and the straight flight.
+  GameObject* shot = loader.AddTemplateFromString("bench_shot", R"({"object": {"name": "Shot", "layer": 8,
+    "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "Rigidbody"},
+                   {"type": "BulletStatusC", "Popup": "bench_popup"}, {"type": "BulletShotC", "duration": 1e9}]}})");
   auto makeShot = [&](int i, bool spread) {
-    GameObject* o = world.CreateObject("Shot");
-    o->SetLayer(kHitLayer);
     const float z = spread ? static_cast<float>(i % 25) * (kLane / 25) : 0.0f;
-    o->transform().SetPosition({static_cast<float>(i % 40), 0.0f, z});
-    o->AddComponent<SphereCollider>()->isTrigger = true;
-    o->AddComponent<Rigidbody>();
-    auto* c = o->AddComponent<BulletStatusC>();
-    c->Popup = popupRef;
-    c->Setting(20, 0, "Player", nullptr);
-    o->AddComponent<BulletShotC>()->duration = 1e9f;
+    GameObject* o = world.InstantiatePooled(*shot, {static_cast<float>(i % 40), 0.0f, z}, Quat(1, 0, 0, 0));
+    o->GetComponent<BulletStatusC>()->Setting(20, 0, "Player", nullptr);
     return ObjectRef(o);
   };
   std::vector<ObjectRef> shots;
   for (int i = 0; i < count; ++i) shots.push_back(makeShot(i, true));
   world.Step(kFrame);
 
-  for (auto _ : state) {
-    world.Step(kFrame);
-    state.PauseTiming();
-    // A shot spent on an enemy is replaced at the start of its lane, so 1,000 stay alive.
+  // A shot spent on an enemy is replaced at the start of its lane, so 1,000 stay alive.
+  auto replaceSpent = [&] {
     for (size_t i = 0; i < shots.size(); ++i) {
       GameObject* o = shots[i].Get();
       if (!o) {
@@ -76,8 +75,25 @@ void BM_HitObjectsAliveAndMoving(benchmark::State& state) {
       Vec3 p = o->transform().position();
       if (p.z > kLane) o->transform().SetPosition({p.x, p.y, p.z - kLane});
     }
+  };
+  // Five seconds, well past the first pop-ups' lifetime, so the pools hold what the steady state
+  // needs (they grow only when more are alive at once than ever before).
+  for (int i = 0; i < 300; ++i) {
+    world.Step(kFrame);
+    replaceSpent();
+  }
+
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = tf::bench::AllocationCount();
+    world.Step(kFrame);
+    allocations += tf::bench::AllocationCount() - before;
+    state.PauseTiming();
+    replaceSpent();
     state.ResumeTiming();
   }
+  state.counters["allocs/frame"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["touching_pairs"] = static_cast<double>(PhysicsWorld::Of(world).touchingPairCount());
   state.counters["objects"] = static_cast<double>(world.ObjectCount());
   state.counters["popups"] = static_cast<double>(world.AllOfType(PopupText::StaticType()).size());

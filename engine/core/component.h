@@ -105,8 +105,12 @@ class Component {
   friend class TimerList;
   friend LifeToken* detail::TokenOf(const Component*);
 
+  /// Classes this deep below Component (and shallower) know their place in the world's type lists.
+  static constexpr int kIndexedTypeDepth = 4;
+
   GameObject* object_ = nullptr;
   LifeToken* token_ = nullptr;
+  uint32_t typeSlots_[kIndexedTypeDepth] = {};  // place in the list of the class at depth i + 1 of its chain
   RoutineState* firstRoutine_ = nullptr;
   uint32_t timerCount_ = 0;
   uint8_t listedIn_ = 0;  // HookBits of the per-frame lists that still hold this component

@@ -2,6 +2,8 @@
 // Builds and registers the type information of a component class. Use TF_REGISTER_COMPONENT in
 // the class's .cpp file; it makes StaticType() and adds the class to the registry by name.
 
+#include <new>
+
 #include "engine/core/component.h"
 
 namespace tf::detail {
@@ -23,6 +25,7 @@ void BuildTypeInfo(TypeInfo& info, const char* name) {
   info.depth = info.base->depth + 1;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.create = []() -> Component* { return new T(); };
+    info.createAt = [](void* place) -> Component* { return new (place) T(); };
   }
   info.hooks = OverriddenHooks<T>();
   // Describe is optional; a class that declares none inherits only its base's fields.

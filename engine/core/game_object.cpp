@@ -15,6 +15,7 @@ GameObject::GameObject(World& world, std::string name)
     : world_(&world), transform_(*this), name_(std::move(name)), token_(LifeToken::Make(this)) {}
 
 GameObject::~GameObject() {
+  delete pooled_;
   token_->target = nullptr;
   token_->Release();
 }
@@ -136,6 +137,7 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
   auto& oldList = parent_ ? parent_->transform_.children_ : (self.prototype_ ? w.prototypes_ : w.roots_);
   std::erase(oldList, &self);
   parent_ = parent;
+  MarkReparented();
   if (parent) parent->transform_.children_.push_back(&self);
   else if (!self.prototype_) w.roots_.push_back(&self);
   if (worldPositionStays) {

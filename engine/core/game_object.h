@@ -11,6 +11,7 @@
 namespace tf {
 
 class World;
+struct PoolRecord;
 
 class GameObject {
  public:
@@ -114,6 +115,9 @@ class GameObject {
   bool registered_ = false;  // in the world's lookups
   uint32_t tagSlot_ = 0;     // place in the world's list of its tag
   uint32_t nameSlot_ = 0;    // place in the world's list of its name
+  // Set on the root of an instance from a pool (World::InstantiatePooled); owned by the object.
+  // Every field above is reset on reuse (World::RevivePooled): a new field must be too.
+  PoolRecord* pooled_ = nullptr;
 };
 
 // Component lookups relative to the component's object.

@@ -20,7 +20,9 @@ struct LifeToken {
   void* target = nullptr;  // GameObject* or Component*; null once destroyed
   uint32_t refs = 1;       // the target's own reference plus one per handle
 
-  static LifeToken* Make(void* target) { return new LifeToken{target, 1}; }
+  /// A token for `target` (from a free list of the thread: objects made and removed every frame
+  /// reuse tokens instead of allocating).
+  static LifeToken* Make(void* target);
   void Retain() { ++refs; }
   void Release() {
     TF_ASSERT(refs > 0, "a life token released more often than it was retained");

@@ -14,6 +14,11 @@ void Transform::MarkDirty() {
   for (GameObject* c : children_) c->transform_.MarkDirty();
 }
 
+void Transform::MarkReparented() {
+  ++lineageVersion_;
+  for (GameObject* c : children_) c->transform_.MarkReparented();
+}
+
 void Transform::Refresh() const {
   if (!dirty_) return;
   Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *

@@ -61,6 +61,9 @@ class Transform {
 
   /// Grows on every change of this transform or an ancestor (physics uses it to sync bodies).
   uint32_t version() const { return version_; }
+  /// Grows whenever this object or an ancestor gets another parent (physics keeps each collider's
+  /// rigid body and looks for it again only then).
+  uint32_t lineageVersion() const { return lineageVersion_; }
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
@@ -76,6 +79,7 @@ class Transform {
   friend class GameObject;
   friend class World;
   void MarkDirty();
+  void MarkReparented();
   void Refresh() const;
 
   GameObject& owner_;
@@ -88,6 +92,7 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint32_t version_ = 0;
+  uint32_t lineageVersion_ = 0;
 };
 
 }  // namespace tf

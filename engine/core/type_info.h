@@ -26,6 +26,7 @@ class TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   Component* (*create)() = nullptr;  // null for abstract classes
+  Component* (*createAt)(void* place) = nullptr;  // the same in memory of an instance of this class
   uint32_t hooks = 0;
   int depth = 0;                  // distance from Component
   mutable int denseIndex = -1;    // slot in the world's type lookups, given on first use

@@ -52,6 +52,8 @@ World::~World() {
     FreeGraveyard();
   }
   FreeGraveyard();
+  for (auto& [prototype, pool] : pools_)
+    for (PoolRecord* spare : pool->spares) DeleteTree(spare->root);
 }
 
 // --- Creation -------------------------------------------------------------------------------
@@ -181,6 +183,188 @@ GameObject* World::Instantiate(std::string_view templateName, const Vec3& positi
   return Instantiate(*proto, position, rotation, parent);
 }
 
+// --- Pools -----------------------------------------------------------------------------------
+
+namespace {
+// Maps the prototype's objects and components onto one pooled instance's, by position; anything
+// else (an object outside the template) stays as it is, as in a copy.
+class PoolCopyContext final : public CopyContext {
+ public:
+  PoolCopyContext(const std::vector<const GameObject*>& fromObjects, const std::vector<GameObject*>& toObjects,
+                  const std::vector<const Component*>& fromComponents, const std::vector<Component*>& toComponents)
+      : fromObjects_(fromObjects), toObjects_(toObjects), fromComponents_(fromComponents), toComponents_(toComponents) {}
+  GameObject* MapObject(GameObject* o) const override {
+    for (size_t i = 0; i < fromObjects_.size(); ++i)
+      if (fromObjects_[i] == o) return toObjects_[i];
+    return o;
+  }
+  Component* MapComponent(Component* c) const override {
+    for (size_t i = 0; i < fromComponents_.size(); ++i)
+      if (fromComponents_[i] == c) return toComponents_[i];
+    return c;
+  }
+
+ private:
+  const std::vector<const GameObject*>& fromObjects_;
+  const std::vector<GameObject*>& toObjects_;
+  const std::vector<const Component*>& fromComponents_;
+  const std::vector<Component*>& toComponents_;
+};
+
+// Declared fields from the base class down, as a copy takes them (without a list of layers, so a
+// reused instance allocates nothing for it).
+void CopyFields(const TypeInfo& type, Component& to, const Component& from, const CopyContext& ctx) {
+  if (type.base) CopyFields(*type.base, to, from, ctx);
+  for (const FieldDesc& f : type.fields) f.Copy(&to, &from, ctx);
+}
+
+// The objects and components of a tree in the order CloneTree copies them.
+template <class Object, class Comp>
+void ListTree(Object* o, std::vector<Object*>& objects, std::vector<Comp*>& components) {
+  objects.push_back(o);
+  for (Component* c : o->components())
+    if (!c->IsDestroyRequested() && c->Type().create) components.push_back(c);
+  for (GameObject* child : o->transform().children())
+    if (!child->IsDestroyRequested()) ListTree<Object, Comp>(child, objects, components);
+}
+
+// Whether a removed tree is still made of exactly the recorded objects and components.
+bool MatchesRecord(const GameObject& o, const PoolRecord& r, size_t& oi, size_t& ci) {
+  if (oi >= r.objects.size() || r.objects[oi] != &o) return false;
+  ++oi;
+  for (Component* c : o.components()) {
+    if (ci >= r.components.size() || r.components[ci] != c) return false;
+    ++ci;
+  }
+  for (GameObject* child : o.transform().children())
+    if (!MatchesRecord(*child, r, oi, ci)) return false;
+  return true;
+}
+}  // namespace
+
+World::Pool& World::PoolOf(const GameObject& prototype) {
+  auto& slot = pools_[&prototype];
+  if (!slot) {
+    slot = std::make_unique<Pool>();
+    ListTree<const GameObject, const Component>(&prototype, slot->protoObjects, slot->protoComponents);
+  }
+  return *slot;
+}
+
+GameObject* World::InstantiatePooled(const GameObject& prototype, const Vec3& position, const Quat& rotation,
+                                     GameObject* parent) {
+  TF_ASSERT(prototype.prototype_, "only template prototypes have pools ('" + prototype.name_ + "' is a live object)");
+  if (!prototype.prototype_) return Instantiate(prototype, position, rotation, parent);
+  Pool& pool = PoolOf(prototype);
+  if (!pool.spares.empty()) {
+    PoolRecord* record = pool.spares.back();
+    pool.spares.pop_back();
+    RevivePooled(*record, position, rotation, parent);
+    return record->root;
+  }
+  GameObject* copy = CopyTree(prototype, parent, false);
+  if (!copy) return nullptr;
+  auto* record = new PoolRecord;
+  record->prototype = &prototype;
+  record->root = copy;
+  ListTree<GameObject, Component>(copy, record->objects, record->components);
+  TF_ASSERT(record->objects.size() == pool.protoObjects.size() && record->components.size() == pool.protoComponents.size(),
+            "a pooled copy of '" + prototype.name_ + "' does not match its prototype");
+  copy->pooled_ = record;
+  copy->transform_.SetPositionAndRotation(position, rotation);
+  Activate(copy);
+  return copy;
+}
+
+GameObject* World::InstantiatePooled(const TemplateRef& templ, const Vec3& position, const Quat& rotation,
+                                     GameObject* parent) {
+  if (!templ.prototype) {
+    log::Error("cannot instantiate template '" + templ.name + "': it is not loaded");
+    return nullptr;
+  }
+  return InstantiatePooled(*templ.prototype, position, rotation, parent);
+}
+
+size_t World::PooledSpareCount(const GameObject& prototype) const {
+  auto it = pools_.find(&prototype);
+  return it == pools_.end() ? 0 : it->second->spares.size();
+}
+
+void World::RevivePooled(PoolRecord& r, const Vec3& position, const Quat& rotation, GameObject* parent) {
+  TF_ASSERT(r.spare, "a pooled object taken from its pool while in use");
+  r.spare = false;
+  Pool& pool = *pools_.at(r.prototype);
+  // Objects as CloneTree makes them: the prototype's name, tag, layer, switch and local pose, new
+  // handles, listed in the lookups after every object made before (as a new one would be).
+  for (size_t i = 0; i < r.objects.size(); ++i) {
+    GameObject& o = *r.objects[i];
+    const GameObject& src = *pool.protoObjects[i];
+    o.token_->Release();
+    o.token_ = LifeToken::Make(&o);
+    o.name_ = src.name_;
+    o.tag_ = src.tag_;
+    o.layer_ = src.layer_;
+    o.activeSelf_ = src.activeSelf_;
+    o.activeInHierarchy_ = false;
+    o.destroyRequested_ = o.destroyed_ = o.persistent_ = false;
+    o.transform_.localPosition_ = src.transform_.localPosition_;
+    o.transform_.localRotation_ = src.transform_.localRotation_;
+    o.transform_.localScale_ = src.transform_.localScale_;
+    o.registered_ = true;
+    IndexTag(o, true);
+    IndexName(o, true);
+    ++objectCount_;
+  }
+  GameObject& root = *r.root;
+  root.transform_.parent_ = parent;
+  if (parent) parent->transform_.children_.push_back(&root);
+  else roots_.push_back(&root);
+  root.transform_.MarkReparented();
+  // The components were built afresh when the tree came back; now they take the prototype's
+  // switches and fields, references inside the template pointing into this instance.
+  for (size_t i = 0; i < r.components.size(); ++i) {
+    Component& c = *r.components[i];
+    c.enabled_ = pool.protoComponents[i]->enabled_;
+    RegisterComponent(c);
+  }
+  PoolCopyContext ctx(pool.protoObjects, r.objects, pool.protoComponents, r.components);
+  for (size_t i = 0; i < r.components.size(); ++i)
+    CopyFields(pool.protoComponents[i]->Type(), *r.components[i], *pool.protoComponents[i], ctx);
+  root.transform_.MarkDirty();
+  root.transform_.SetPositionAndRotation(position, rotation);
+  Activate(&root);
+}
+
+bool World::ReturnToPool(GameObject& root) {
+  PoolRecord& r = *root.pooled_;
+  TF_ASSERT(!r.spare, "object '" + root.name_ + "' returned to its pool twice");
+  if (r.spare) return true;
+  size_t oi = 0, ci = 0;
+  if (!MatchesRecord(root, r, oi, ci) || oi != r.objects.size() || ci != r.components.size()) return false;
+  // Each component is destroyed and built again in place: a spare holds nothing of its last life
+  // (its own state, routines, timers, references), exactly as a new one.
+  for (Component*& c : r.components) {
+    const TypeInfo& type = c->Type();
+    GameObject* owner = c->object_;
+    void* place = dynamic_cast<void*>(c);  // the whole object, wherever Component sits in it
+    c->~Component();
+    c = type.createAt(place);
+    c->object_ = owner;
+  }
+  size_t next = 0;
+  for (GameObject* o : r.objects)
+    for (Component*& c : o->components_) c = r.components[next++];
+  r.spare = true;
+  pools_.at(r.prototype)->spares.push_back(&r);
+  return true;
+}
+
+void World::DeleteTree(GameObject* root) {
+  for (GameObject* child : root->transform_.children_) DeleteTree(child);
+  for (Component* c : root->components_) delete c;
+  delete root;
+}
+
 // --- Lookups ---------------------------------------------------------------------------------
 
 void World::AddToList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot) {
@@ -232,7 +416,9 @@ void World::RegisterComponent(Component& c) {
   for (const TypeInfo* t = &c.Type(); t && t->depth > 0; t = t->base) {
     const size_t idx = static_cast<size_t>(TypeIndexOf(*t));
     if (idx >= byType_.size()) byType_.resize(idx + 1);
-    byType_[idx].push_back(&c);
+    auto& list = byType_[idx];
+    if (t->depth <= Component::kIndexedTypeDepth) c.typeSlots_[t->depth - 1] = static_cast<uint32_t>(list.items.size());
+    list.items.push_back(&c);
   }
 }
 
@@ -241,13 +427,38 @@ void World::UnregisterComponent(Component& c) {
     const size_t idx = static_cast<size_t>(TypeIndexOf(*t));
     TF_ASSERT(idx < byType_.size(), "component '" + c.Type().name + "' unregistered before any of its kind was registered");
     if (idx >= byType_.size()) continue;
-    // A component is listed once; lists are in creation order and scenes are torn down in that
-    // order, so the search usually stops at the front (std::erase would scan the whole list).
+    // The component leaves a hole, so the list keeps its creation order (which decides what a
+    // lookup finds first) and a removal costs the same however long the list. Classes deeper than
+    // the slots a component keeps are searched for (none are today).
     auto& list = byType_[idx];
-    auto it = std::find(list.begin(), list.end(), &c);
-    TF_ASSERT(it != list.end(), "component '" + c.Type().name + "' is missing from the list of " + t->name);
-    if (it != list.end()) list.erase(it);
+    size_t at = list.items.size();
+    if (t->depth <= Component::kIndexedTypeDepth) {
+      at = c.typeSlots_[t->depth - 1];
+      if (at >= list.items.size() || list.items[at] != &c) at = list.items.size();
+    } else {
+      at = static_cast<size_t>(std::find(list.items.begin(), list.items.end(), &c) - list.items.begin());
+    }
+    TF_ASSERT(at < list.items.size(), "component '" + c.Type().name + "' is missing from the list of " + t->name);
+    if (at >= list.items.size()) continue;
+    list.items[at] = nullptr;
+    ++list.holes;
+    while (!list.items.empty() && !list.items.back()) {
+      list.items.pop_back();
+      --list.holes;
+    }
+    if (list.holes * 2 > list.items.size()) SqueezeComponents(list, t->depth);
   }
+}
+
+void World::SqueezeComponents(ComponentList& list, int depth) {
+  size_t kept = 0;
+  for (Component* c : list.items) {
+    if (!c) continue;
+    if (depth <= Component::kIndexedTypeDepth) c->typeSlots_[depth - 1] = static_cast<uint32_t>(kept);
+    list.items[kept++] = c;
+  }
+  list.items.resize(kept);
+  list.holes = 0;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
@@ -290,15 +501,19 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 }
 
 Component* World::FindObjectOfType(const TypeInfo& type, bool includeInactive) const {
-  for (Component* c : AllOfType(type))
-    if (!c->destroyed_ && (includeInactive || c->object_->activeInHierarchy_)) return c;
+  const int idx = type.denseIndex;
+  if (idx < 0 || static_cast<size_t>(idx) >= byType_.size()) return nullptr;
+  for (Component* c : byType_[static_cast<size_t>(idx)].items)
+    if (c && !c->destroyed_ && (includeInactive || c->object_->activeInHierarchy_)) return c;
   return nullptr;
 }
 
 const std::vector<Component*>& World::AllOfType(const TypeInfo& type) const {
   const int idx = type.denseIndex;
   if (idx < 0 || static_cast<size_t>(idx) >= byType_.size()) return kNoComponents;
-  return byType_[static_cast<size_t>(idx)];
+  ComponentList& list = byType_[static_cast<size_t>(idx)];
+  if (list.holes) SqueezeComponents(list, type.depth);  // handed out without holes
+  return list.items;
 }
 
 // --- Lifecycle -------------------------------------------------------------------------------
@@ -432,7 +647,8 @@ void World::Destroy(GameObject* object, float delay) {
   }
   if (object->destroyRequested_) return;
   // From now on the tree gets no Start and no per-frame call; its hooks run at the end of the frame.
-  std::vector<GameObject*> stack{object};
+  std::vector<GameObject*>& stack = walkStack_;
+  stack.assign(1, object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -484,19 +700,23 @@ void World::TearDownComponent(Component& c, bool objectGoing) {
 }
 
 void World::TearDown(GameObject& root) {
-  // Mark the whole tree first, so hooks that look around see it as going.
-  std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{&root};
+  // Mark the whole tree first, so hooks that look around see it as going. The order lives in a
+  // scratch list shared with teardowns the hooks start, which append after it and cut back.
+  const size_t first = tearDownOrder_.size();
+  std::vector<GameObject*>& stack = walkStack_;
+  stack.assign(1, &root);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (o->destroyed_) continue;
     o->destroyed_ = true;
     o->destroyRequested_ = true;
-    order.push_back(o);
+    tearDownOrder_.push_back(o);
     for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it) stack.push_back(*it);
   }
-  for (GameObject* o : order) {
+  const size_t last = tearDownOrder_.size();
+  for (size_t k = first; k < last; ++k) {
+    GameObject* o = tearDownOrder_[k];
     for (size_t i = 0; i < o->components_.size(); ++i) TearDownComponent(*o->components_[i], true);
   }
   // Detach the root; the children go with it.
@@ -506,7 +726,8 @@ void World::TearDown(GameObject& root) {
   root.transform_.parent_ = nullptr;
   // Each object leaves its tag and name lists in constant time (a hole in each), so a large tree
   // costs its size, not its size times the lists' lengths.
-  for (GameObject* o : order) {
+  for (size_t k = first; k < last; ++k) {
+    GameObject* o = tearDownOrder_[k];
     if (o->registered_) {
       IndexTag(*o, false);
       IndexName(*o, false);
@@ -516,13 +737,15 @@ void World::TearDown(GameObject& root) {
     o->activeInHierarchy_ = false;
     o->token_->target = nullptr;
   }
+  tearDownOrder_.resize(first);
   objectGraveyard_.push_back(&root);
 }
 
 void World::ProcessRemovals() {
   constexpr double kEpsilon = 1e-6;
   if (!delayedDestroys_.empty()) {
-    std::vector<GameObject*> due;
+    std::vector<GameObject*>& due = dueRemovals_;
+    due.clear();
     std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
       if (!d.object) return true;
       if (time_.time_ + kEpsilon < d.at) return false;
@@ -550,12 +773,14 @@ void World::FreeGraveyard() {
   std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_; });
   for (Component* c : componentGraveyard_) delete c;
   componentGraveyard_.clear();
-  std::vector<GameObject*> stack;
+  std::vector<GameObject*>& stack = walkStack_;
   for (GameObject* root : objectGraveyard_) {
     stack.push_back(root);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
+      // A pooled instance (the removed root or a pooled tree inside it) goes back to its pool.
+      if (o->pooled_ && !tearingDown_ && ReturnToPool(*o)) continue;
       for (GameObject* child : o->transform_.children_) stack.push_back(child);
       for (Component* c : o->components_) delete c;
       delete o;

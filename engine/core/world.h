@@ -60,6 +60,19 @@ class World {
                           GameObject* parent = nullptr);
   GameObject* Instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
+  /// An instance of a template prototype from the world's pool of its instances: a spare left by
+  /// an earlier instance's removal, made again into exactly what Instantiate makes (components
+  /// built afresh and their fields copied from the prototype, name, tag, layer, pose and parent
+  /// as a copy gets them, new handles; Awake and OnEnable run before this returns, Start later),
+  /// or a new copy when there is no spare. Removing the instance (Destroy) runs the usual hooks,
+  /// handles read empty, and the tree goes back to the pool instead of being freed; a tree whose
+  /// make-up changed meanwhile (a component or child added or removed) is freed instead.
+  GameObject* InstantiatePooled(const GameObject& prototype, const Vec3& position, const Quat& rotation,
+                                GameObject* parent = nullptr);
+  GameObject* InstantiatePooled(const TemplateRef& templ, const Vec3& position, const Quat& rotation,
+                                GameObject* parent = nullptr);
+  /// Spares waiting in the pool of `prototype` (0 when it has none).
+  size_t PooledSpareCount(const GameObject& prototype) const;
 
   /// Removes the object and its subtree at the end of the frame, or after `delay` scaled seconds.
   void Destroy(GameObject* object, float delay = 0);
@@ -199,11 +212,22 @@ class World {
     ObjectRef object;
     double at;
   };
+  // The instances of one prototype made for its pool, and the spares among them.
+  struct Pool {
+    std::vector<const GameObject*> protoObjects;     // the prototype's tree in pre-order
+    std::vector<const Component*> protoComponents;  // their components, in the same order
+    std::vector<PoolRecord*> spares;
+  };
   // Objects of one tag or name in creation order. A removal leaves a hole (null), so it costs the
   // same however long the list; holes are squeezed out, in order, once they are half the list or
   // when the whole list is handed out.
   struct ObjectList {
     std::vector<GameObject*> items;
+    size_t holes = 0;
+  };
+  // Components of one class (and its subclasses) in creation order, with holes like ObjectList.
+  struct ComponentList {
+    std::vector<Component*> items;
     size_t holes = 0;
   };
   struct PerFrameList {
@@ -217,6 +241,7 @@ class World {
   Component* NewComponent(GameObject& object, const TypeInfo& type);
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
+  static void SqueezeComponents(ComponentList& list, int level);
   void IndexTag(GameObject& o, bool add);
   void IndexName(GameObject& o, bool add);
   static void AddToList(ObjectList& list, GameObject& o, uint32_t GameObject::*slot);
@@ -244,6 +269,11 @@ class World {
   void Dispatch(PerFrameList& list, Fn&& call);
   PerFrameList& ListFor(uint32_t hook);
   GameObject* CopyTree(const GameObject& original, GameObject* parent, bool prototype);
+  Pool& PoolOf(const GameObject& prototype);
+  void RevivePooled(PoolRecord& record, const Vec3& position, const Quat& rotation, GameObject* parent);
+  /// Keeps a removed pooled tree as a spare; false when its make-up changed (then it is freed).
+  bool ReturnToPool(GameObject& root);
+  static void DeleteTree(GameObject* root);
   GameObject* CloneTree(const GameObject& src, GameObject* parent, bool prototype,
                         std::unordered_map<const GameObject*, GameObject*>& objects,
                         std::unordered_map<const Component*, Component*>& components);
@@ -258,7 +288,7 @@ class World {
   size_t objectCount_ = 0;
   mutable std::unordered_map<std::string, ObjectList> byTag_;
   mutable std::unordered_map<std::string, ObjectList> byName_;
-  std::vector<std::vector<Component*>> byType_;  // indexed by TypeIndexOf
+  mutable std::vector<ComponentList> byType_;  // indexed by TypeIndexOf
 
   PerFrameList updateList_, fixedList_, lateList_, guiList_;
   std::vector<Component*> pendingStarts_;
@@ -267,6 +297,11 @@ class World {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<GameObject*> objectGraveyard_;
   std::vector<Component*> componentGraveyard_;
+  std::unordered_map<const GameObject*, std::unique_ptr<Pool>> pools_;  // by prototype
+  // Scratch lists of the removal path, kept so a frame that removes objects allocates nothing.
+  std::vector<GameObject*> walkStack_;
+  std::vector<GameObject*> tearDownOrder_;  // nested teardowns (from hooks) append after their caller's
+  std::vector<GameObject*> dueRemovals_;
 
   SceneSource* sceneSource_ = nullptr;
   std::string activeScene_;
@@ -283,6 +318,15 @@ class World {
   std::unordered_map<std::type_index, void*> services_;
   bool tearingDown_ = false;
   bool unloadingScene_ = false;
+};
+
+/// Where a pooled instance came from and what it was made of (World::InstantiatePooled).
+struct PoolRecord {
+  const GameObject* prototype = nullptr;
+  GameObject* root = nullptr;
+  std::vector<GameObject*> objects;     // pre-order, matching the pool's protoObjects
+  std::vector<Component*> components;  // matching protoComponents
+  bool spare = false;
 };
 
 /// Dense index of a component class for the world's type lookups.

@@ -27,6 +27,15 @@ void Collider::Describe(ClassBuilder<Collider>& b) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  if (linkKnown_ && linkLineage_ == transform().lineageVersion()) return link_;
+  link_ = SearchRigidbody();
+  linkLineage_ = transform().lineageVersion();
+  linkKnown_ = true;
+  return link_;
+}
+
+Rigidbody* Collider::SearchRigidbody() const {
+  ++linkSearches_;
   for (const GameObject* o = &gameObject(); o; o = o->transform().parent())
     for (Component* comp : o->components())
       if (comp->Type().IsA(Rigidbody::StaticType()) && comp->IsActiveAndEnabled()) return static_cast<Rigidbody*>(comp);

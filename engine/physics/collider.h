@@ -38,8 +38,12 @@ class Collider : public Component {
   /// Offset of the shape from the object's origin, in the object's local space.
   Vec3 center{0};
 
-  /// The rigid body this collider moves with (on its object or an ancestor), or null.
+  /// The rigid body this collider moves with (on its object or an ancestor), or null. Kept as a
+  /// link, looked for again only after a body on the way up came or went or the object (or an
+  /// ancestor) was re-parented.
   Rigidbody* attachedRigidbody() const;
+  /// How many times the link has been looked for by walking the components (a test counter).
+  uint32_t bodySearchCount() const { return linkSearches_; }
   /// Whether the collider is in the simulation now (enabled, active object, valid fields).
   bool InSimulation() const;
   /// World-space bounds of the shape as the physics world holds it (zero when out of it).
@@ -80,6 +84,15 @@ class Collider : public Component {
   friend class ContactTracker;
   friend class Rigidbody;
   friend class CharacterController;
+
+  Rigidbody* SearchRigidbody() const;
+
+  // The link attachedRigidbody() answers from: valid while linkKnown_ and the transform's
+  // lineage version is the one it was found at (bodies coming and going clear linkKnown_).
+  mutable Rigidbody* link_ = nullptr;
+  mutable uint32_t linkLineage_ = 0;
+  mutable bool linkKnown_ = false;
+  mutable uint32_t linkSearches_ = 0;  // how often the link was looked for (tests)
 
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> btObject_;  // a btRigidBody when it carries a Rigidbody

@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <iterator>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/character_controller.h"
@@ -67,7 +69,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     const bool trigger = a->builtTrigger_ || b->builtTrigger_;
     if (!trigger) contacts.relativeVelocity = VelocityOf(*b) - VelocityOf(*a);
     const uint64_t key = KeyOf(*a, *b);
-    auto [it, isNew] = pairs_.try_emplace(key);
+    bool isNew = false;
+    auto it = FindOrAddPair(key, isNew);
     Pair& pair = it->second;
     Kind kind = Kind::Stay;
     if (isNew) {
@@ -90,7 +93,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.seenStep != step_) {
       events_.push_back({Kind::Exit, it->second.trigger, it->first, it->second.a, it->second.b, {}});
-      it = pairs_.erase(it);
+      it = RemovePair(it);
     } else {
       ++it;
     }
@@ -166,32 +169,55 @@ void ContactTracker::EndPairsOf(Collider& c) {
   for (const auto& [key, pair] : pairs_)
     if (pair.a.Get() == &c || pair.b.Get() == &c || !pair.a || !pair.b) scratchKeys_.push_back(key);
   if (scratchKeys_.empty()) return;
-  // Taken out of the map first, so handlers that end more pairs see a consistent state.
-  std::vector<Pair> ended;
-  ended.reserve(scratchKeys_.size());
+  // Taken out of the map first, so handlers that end more pairs see a consistent state. Handlers
+  // may end pairs themselves: their list goes after this one's, which is read by index.
+  const size_t first = ended_.size();
   for (uint64_t key : scratchKeys_) {
     auto it = pairs_.find(key);
-    ended.push_back(std::move(it->second));
-    pairs_.erase(it);
+    ended_.push_back(std::move(it->second));
+    RemovePair(it);
   }
+  const size_t last = ended_.size();
   Collision col;
-  for (Pair& p : ended) {
-    Collider* a = p.a.Get();
-    Collider* b = p.b.Get();
+  for (size_t i = first; i < last; ++i) {
+    const bool trigger = ended_[i].trigger;
+    Collider* a = ended_[i].a.Get();
+    Collider* b = ended_[i].b.Get();
     if (!a || !b) continue;
-    if (!p.trigger) Fill(col, *b, {}, false);
-    Dispatch(*a, *b, Kind::Exit, p.trigger, &col);
-    if (!(a = p.a.Get()) || !(b = p.b.Get())) continue;
-    if (!p.trigger) Fill(col, *a, {}, false);
-    Dispatch(*b, *a, Kind::Exit, p.trigger, &col);
+    if (!trigger) Fill(col, *b, {}, false);
+    Dispatch(*a, *b, Kind::Exit, trigger, &col);
+    if (!(a = ended_[i].a.Get()) || !(b = ended_[i].b.Get())) continue;
+    if (!trigger) Fill(col, *a, {}, false);
+    Dispatch(*b, *a, Kind::Exit, trigger, &col);
   }
+  ended_.resize(first);
 }
 
 void ContactTracker::EndPair(Collider& a, Collider& b) {
   auto it = pairs_.find(KeyOf(a, b));
   if (it == pairs_.end()) return;
   deferred_.push_back({Kind::Exit, it->second.trigger, it->first, it->second.a, it->second.b, {}});
-  pairs_.erase(it);
+  RemovePair(it);
+}
+
+ContactTracker::PairMap::iterator ContactTracker::FindOrAddPair(uint64_t key, bool& isNew) {
+  auto it = pairs_.find(key);
+  isNew = it == pairs_.end();
+  if (!isNew) return it;
+  if (spareNodes_.empty()) return pairs_.try_emplace(key).first;
+  PairMap::node_type node = std::move(spareNodes_.back());
+  spareNodes_.pop_back();
+  node.key() = key;
+  node.mapped() = Pair{};
+  return pairs_.insert(std::move(node)).position;
+}
+
+ContactTracker::PairMap::iterator ContactTracker::RemovePair(PairMap::iterator it) {
+  auto next = std::next(it);
+  PairMap::node_type node = pairs_.extract(it);
+  node.mapped() = Pair{};  // the handles let go now, as an erase would
+  spareNodes_.push_back(std::move(node));
+  return next;
 }
 
 }  // namespace tf

@@ -54,7 +54,15 @@ class ContactTracker {
   void Dispatch(Collider& receiver, Collider& other, Kind kind, bool trigger, const Collision* collision);
   static void Fill(Collision& out, Collider& other, const Contacts& c, bool flip);
 
-  std::unordered_map<uint64_t, Pair> pairs_;
+  using PairMap = std::unordered_map<uint64_t, Pair>;
+  /// The pair of `key`, made when new (from a kept node: pairs come and go every step).
+  PairMap::iterator FindOrAddPair(uint64_t key, bool& isNew);
+  /// Takes the pair out and keeps its node for the next one; returns the next pair.
+  PairMap::iterator RemovePair(PairMap::iterator it);
+
+  PairMap pairs_;
+  std::vector<PairMap::node_type> spareNodes_;
+  std::vector<Pair> ended_;  // pairs EndPairsOf is ending; nested calls append after their caller's
   std::vector<Event> events_;
   std::vector<Event> deferred_;  // exits of ignored pairs, delivered with the next step
   std::vector<uint64_t> scratchKeys_;

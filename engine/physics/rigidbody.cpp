@@ -25,28 +25,25 @@ void Rigidbody::Describe(ClassBuilder<Rigidbody>& b) {
   b.Field("freezeRotation", &Rigidbody::freezeRotation);
 }
 
-// The colliders of the object's tree find (or lose) this body when they are rebuilt.
-void Rigidbody::RebuildTree(GameObject& root) {
-  PhysicsWorld* p = PhysicsWorld::Find(root.world());
-  if (!p) return;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    for (Component* comp : o->components())
-      if (comp->Type().IsA(Collider::StaticType())) {
-        auto* c = static_cast<Collider*>(comp);
-        if (c->physics_ == p) p->Rebuild(*c);
-      }
-    for (GameObject* child : o->transform().children()) stack.push_back(child);
-  }
+// The colliders of the object's tree find (or lose) this body: their links are looked for again,
+// and those in the simulation are rebuilt (unless the tree is on its way out).
+void Rigidbody::RebuildTree(GameObject& root, bool rebuild) {
+  PhysicsWorld* p = rebuild ? PhysicsWorld::Find(root.world()) : nullptr;
+  for (Component* comp : root.components())
+    if (comp->Type().IsA(Collider::StaticType())) {
+      auto* c = static_cast<Collider*>(comp);
+      c->linkKnown_ = false;
+      if (p && c->physics_ == p) p->Rebuild(*c);
+    }
+  const auto& children = root.transform().children();
+  for (size_t i = 0; i < children.size(); ++i) RebuildTree(*children[i], rebuild);
 }
 
-void Rigidbody::OnEnable() { RebuildTree(gameObject()); }
+void Rigidbody::OnEnable() { RebuildTree(gameObject(), true); }
 
 void Rigidbody::OnDisable() {
-  // A whole tree on its way out needs no rebuild.
-  if (!gameObject().IsDestroyRequested()) RebuildTree(gameObject());
+  // A whole tree on its way out needs no rebuild, but its links must not outlive this body.
+  RebuildTree(gameObject(), !gameObject().IsDestroyRequested());
 }
 
 Collider* Rigidbody::bodyCollider() const {

@@ -53,7 +53,7 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   friend class Collider;
   friend class ContactTracker;
-  static void RebuildTree(GameObject& root);
+  static void RebuildTree(GameObject& root, bool rebuild);
   btRigidBody* Body() const;
   btRigidBody* LiveBody();
   bool SettingsChanged() const;

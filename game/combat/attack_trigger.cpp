@@ -566,7 +566,7 @@ BulletStatusC* AttackTriggerC::ReleaseHit(const TemplateRef& templ) {
     return nullptr;
   }
   const Transform& at = attackPoint ? attackPoint->transform() : transform();
-  GameObject* hit = world().Instantiate(templ, at.position(), at.rotation());
+  GameObject* hit = world().InstantiatePooled(templ, at.position(), at.rotation());
   if (!hit) return nullptr;
   auto* carrier = hit->GetComponent<BulletStatusC>();
   if (!carrier) carrier = hit->GetComponentInChildren<BulletStatusC>(true);

@@ -33,7 +33,7 @@ void BulletSetParentC::Start() {
 
 void BulletSetParentC::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Wall") || penetrate) return;
-  if (hitEffect) world().Instantiate(hitEffect, transform().position(), transform().rotation());
+  if (hitEffect) world().InstantiatePooled(hitEffect, transform().position(), transform().rotation());
   world().Destroy(&gameObject());
 }
 

@@ -31,7 +31,7 @@ void BulletShotC::Update() {
 void BulletShotC::OnTriggerEnter(Collider& other) {
   GameObject& target = other.gameObject();
   if (!target.CompareTag("Enemy")) return;
-  if (hitEffect) world().Instantiate(hitEffect, target.transform().position(), target.transform().rotation());
+  if (hitEffect) world().InstantiatePooled(hitEffect, target.transform().position(), target.transform().rotation());
   world().Destroy(&gameObject());
 }
 

@@ -155,7 +155,7 @@ void BulletStatusC::HitVehicle(GameObject& vehicle, Rigidbody& body) {
   } else {
     body.AddForce(forward * kVehicleMagicPush);
     body.AddTorque(forward * kVehicleMagicPush);
-    Spawn(hitEffect, transform().position(), TemplateRotation(hitEffect));
+    world().InstantiatePooled(hitEffect, transform().position(), TemplateRotation(hitEffect));
   }
   PlayImpactSound(vehicle.tag());
   DamageStructure(vehicle, false);
@@ -211,7 +211,7 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
   if (!status) return;  // nothing to damage
   GameObject* popup = nullptr;
   if (Popup)
-    popup = world().Instantiate(Popup, enemy.transform().position(), transform().rotation());
+    popup = world().InstantiatePooled(Popup, enemy.transform().position(), transform().rotation());
   else
     log::Warning("BulletStatusC '" + gameObject().name() + "': no Popup template; the damage is not shown");
   popDamage = TakeDamage(*status);
@@ -224,7 +224,7 @@ void BulletStatusC::HitEnemy(GameObject& enemy) {
     else SayMissingOnce(world(), "EnemyHealthDisplay", "BulletStatusC: the attacker has no enemy health display; hit enemies' health is not shown");
   }
   if (popup) SetPopupText(*popup, popDamage, nullptr);
-  if (hitEffect) Spawn(hitEffect, transform().position(), transform().rotation());
+  if (hitEffect) world().InstantiatePooled(hitEffect, transform().position(), transform().rotation());
   if (flinch) Flinch(enemy, false);
   DrainAndRemove();
 }
@@ -239,7 +239,7 @@ void BulletStatusC::HitOwnSide(Collider& other) {
   if (!status) return;
   popDamage = TakeDamage(*status);
   if (Popup) ShowPopup(transform().position(), transform().rotation(), popDamage, nullptr);
-  if (hitEffect) Spawn(hitEffect, transform().position(), transform().rotation());
+  if (hitEffect) world().InstantiatePooled(hitEffect, transform().position(), transform().rotation());
   if (flinch) Flinch(target, true);
   DrainAndRemove();
 }
@@ -296,7 +296,7 @@ GameObject* BulletStatusC::ShowPopup(const Vec3& position, const Quat& rotation,
                  "\" skipped");
     return nullptr;
   }
-  GameObject* popup = world().Instantiate(Popup, position, rotation);
+  GameObject* popup = world().InstantiatePooled(Popup, position, rotation);
   if (popup) SetPopupText(*popup, text, colour);
   return popup;
 }

@@ -306,7 +306,7 @@ void AIfriendC::Release(int32_t c) {
     log::Warning("AIfriendC '" + gameObject().name() + "': no attackPrefab; the attack hits nothing");
     return;
   }
-  GameObject* hit = world().Instantiate(attackPrefab, point->transform().position(), point->transform().rotation());
+  GameObject* hit = world().InstantiatePooled(attackPrefab, point->transform().position(), point->transform().rotation());
   if (!hit) return;  // the world logged the missing template
   auto* carrier = hit->GetComponent<BulletStatusC>();
   if (!carrier) {

@@ -268,7 +268,7 @@ Routine EnemyAiBase::Attack() {
   if (!point) point = &gameObject();
   if (!bulletPrefab) {
     log::Warning("AI '" + gameObject().name() + "': no bulletPrefab; the bite hits nothing");
-  } else if (GameObject* hit = world().Instantiate(bulletPrefab, point->transform().position(),
+  } else if (GameObject* hit = world().InstantiatePooled(bulletPrefab, point->transform().position(),
                                                    point->transform().rotation())) {
     auto carriers = hit->GetComponentsInChildren<BulletStatusC>(true);
     if (carriers.empty()) log::Warning("AI '" + gameObject().name() + "': bulletPrefab has no damage carrier");
