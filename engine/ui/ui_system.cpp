@@ -122,6 +122,11 @@ float UiSystem::ScreenScale(const Canvas& canvas) const {
   return scaleOverride_ > 0 ? std::min(scaleOverride_, automatic) : automatic;
 }
 
+float UiSystem::OverlayScale(float screenHeight, float referenceHeight) const {
+  const float automatic = referenceHeight > 0 && screenHeight > 0 ? screenHeight / referenceHeight : 1.0f;
+  return scaleOverride_ > 0 ? std::min(scaleOverride_, automatic) : automatic;
+}
+
 void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
   GameObject& root = entry.canvas->gameObject();
   if (!entry.inWorld) {

@@ -83,6 +83,9 @@ class UiSystem final : public EngineSystem {
   float scaleOverride() const { return scaleOverride_; }
   /// Window pixels per reference unit the screen canvas `canvas` is laid out at.
   float ScreenScale(const Canvas& canvas) const;
+  /// The same for an overlay drawn to a layout `referenceHeight` units high (scaled with the
+  /// window's height, `screenHeight` pixels), so HUD overlays follow the player's UI scale too.
+  float OverlayScale(float screenHeight, float referenceHeight) const;
 
   /// Whether a point (window pixels, bottom-left origin) is over a UI element that takes the pointer.
   bool PointerOverUi(Vec2 windowPoint) const;

@@ -99,6 +99,7 @@ TEST_F(UiLayout, TheScaleOverrideSizesScreenCanvasesAndPressesFollowIt) {
     Step();
     const float k = c.pixelsPerUnit;
     EXPECT_FLOAT_EQ(ui().ScreenScale(*canvas), k);
+    EXPECT_FLOAT_EQ(ui().OverlayScale(1080, 720), k) << "the HUD's overlays follow the canvases";
     ExpectRect(pr->screenRect(), {960 - 200 * k, 540 - 150 * k, 400 * k, 300 * k}, "panel");
     left = right = 0;
     // Just right of the panel's middle: the right button at this scale, whatever it was before.
