@@ -24,6 +24,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/curl_web_client.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/display_control.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/quit_request.h"
 #include "engine/platform/settings_store.h"
@@ -41,6 +42,7 @@
 #include "game/combat/hits_landed.h"
 #include "game/quest/autoplay_bot.h"
 #include "game/shell/level_manger.h"
+#include "game/shell/player_settings.h"
 #include "game/shell/scene_names.h"
 #include "game/shell/settings_keys.h"
 #include "packages/adnet/ad_network_simulator.h"
@@ -213,6 +215,28 @@ bool ScreenshotMomentCame(World& world, const Options& options) {
   return options.screenshotOnHit && game::PlayerHits::Of(world).landed > 0;
 }
 
+// The window and renderer of a windowed run, as the game's settings screen changes them.
+class WindowDisplayControl final : public DisplayControl {
+ public:
+  WindowDisplayControl(Window& window, GlRenderer& renderer, RenderScaleChooser& chooser, bool pauseOnFocusLoss)
+      : window_(window), renderer_(renderer), chooser_(chooser), pauseOnFocusLoss_(pauseOnFocusLoss) {}
+  void SetFullscreen(bool on) override { window_.SetFullscreen(on); }
+  void SetVSync(bool on) override { window_.SetVSync(on); }
+  void SetFrameCap(int framesPerSecond) override { window_.SetFrameCap(framesPerSecond); }
+  void SetRenderScale(float scale) override {
+    chooser_.SetFixedScale(scale);
+    renderer_.SetRenderScale(chooser_.scale());
+  }
+  void SetPauseOnFocusLoss(bool on) override { pauseOnFocusLoss_ = on; }
+  bool pauseOnFocusLoss() const { return pauseOnFocusLoss_; }
+
+ private:
+  Window& window_;
+  GlRenderer& renderer_;
+  RenderScaleChooser& chooser_;
+  bool pauseOnFocusLoss_;
+};
+
 int RunWindowed(World& world, const Options& options, SettingsStore& settings, Window& window,
                 const InputReplayer* replay) {
   platform::SetUrlOpener(platform::SdlOpenUrl);  // a person at the screen may follow links (headless runs only log them)
@@ -229,9 +253,17 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   // chosen from what each frame costs (its wall time less the frame cap's wait).
   const float fixedScale = RunRenderScale(options, settings);
   RenderScaleChooser chooser;
-  gl.SetRenderScale(fixedScale > 0 ? fixedScale : chooser.scale());
+  chooser.SetFixedScale(fixedScale);
+  gl.SetRenderScale(chooser.scale());
   log::Info(fixedScale > 0 ? "render scale " + std::to_string(gl.renderScale()).substr(0, 3)
                            : std::string("render scale chosen from the frame time"));
+  // The settings screen changes the window and the picture through this while the game runs.
+  WindowDisplayControl display(window, gl, chooser, game::Settings(&settings).Get(game::keys::PauseOnFocusLoss) != 0);
+  world.SetService<DisplayControl>(&display);
+  struct Withdraw {
+    World& world;
+    ~Withdraw() { world.SetService<DisplayControl>(nullptr); }
+  } withdrawDisplay{world};
   FrameRateDisplay fps;
   uint32_t loadsSeen = world.sceneLoadCount();
   PixelSize sizeSeen = window.drawableSize();
@@ -245,8 +277,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
   // A run told how many frames to take or when to take its picture (a capture, a test) is
   // scripted: out of focus it goes on, since nobody is there to bring the window back and its
   // frames would run out paused.
-  const bool pauseOnFocusLoss = game::Settings(&settings).Get(game::keys::PauseOnFocusLoss) != 0 &&
-                                options.frames < 0 && options.screenshot.empty();
+  const bool scripted = options.frames >= 0 || !options.screenshot.empty();
   const bool timedShot = !options.screenshot.empty() && (options.screenshotAt >= 0 || options.screenshotOnHit);
   struct {
     bool requested = false, saved = false;
@@ -277,7 +308,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
     float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
     last = now;
     if (fixedSteps) dt = FixedFrameTime(options);
-    const bool paused = !replay && pauseOnFocusLoss && !window.focused();
+    const bool paused = !replay && !scripted && display.pauseOnFocusLoss() && !window.focused();
     audio.SetMuted(paused);
     if (paused) {
       // Out of focus the world stands still; the time scale is left as the game set it.
@@ -315,7 +346,7 @@ int RunWindowed(World& world, const Options& options, SettingsStore& settings, W
       loadsSeen = world.sceneLoadCount();
       sizeSeen = size;
       chooser.Reset();
-    } else if (fixedScale <= 0) {
+    } else if (!chooser.fixed()) {
       const float before = gl.renderScale();
       gl.SetRenderScale(chooser.AddFrame(static_cast<float>(frameCost)));
       if (gl.renderScale() != before)
@@ -452,6 +483,7 @@ int Run(const Options& commandLine) {
     world.SetService(&services.coins);
     world.SetService(&services.analytics);
     world.SetService(&services.folder);
+    game::ApplyPlayerSettings(world);  // the volumes and the UI scale as the player left them
     platform::InstallWebClient(world, *services.web);
     world.AddSystem<game::AnalyticsUploadSystem>(services.uploader);
     SceneLoader loader(world, ContentRoot(options));

@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "engine/gl/window.h"
+#include "game/shell/settings_keys.h"
 
 namespace tf {
 class SettingsStore;
@@ -13,8 +14,8 @@ class SettingsStore;
 namespace tf::app {
 
 /// The frame caps a player may choose (0 also: no cap).
-inline constexpr int kLowestFrameCap = 20;
-inline constexpr int kHighestFrameCap = 500;
+inline constexpr int kLowestFrameCap = game::keys::kLowestFrameCap;
+inline constexpr int kHighestFrameCap = game::keys::kHighestFrameCap;
 
 /// The settings store's file in the config folder.
 inline constexpr std::string_view kSettingsFileName = "settings.db";

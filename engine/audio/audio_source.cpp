@@ -12,6 +12,7 @@ void AudioSource::Describe(ClassBuilder<AudioSource>& b) {
   b.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
       .Field("loop", &AudioSource::loop)
+      .Field("bus", &AudioSource::bus)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Message("Play", &AudioSource::Play)
       .Message("Stop", &AudioSource::Stop);

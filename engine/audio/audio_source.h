@@ -13,6 +13,11 @@ namespace tf {
 struct AudioClip;
 class AudioSystem;
 
+/// The mix a voice belongs to: each has its own volume (AudioSystem::SetBusVolume) between the
+/// source's volume and the master volume. The music loops play on Music, everything else on Effects.
+enum class AudioBus { Effects, Music };
+inline constexpr int kAudioBusCount = 2;
+
 class AudioSource : public Component {
   TF_COMPONENT(AudioSource, Component)
 
@@ -22,6 +27,8 @@ class AudioSource : public Component {
   /// 0..1, applied to the main clip and every one-shot, also while they play.
   float volume = 1;
   bool loop = false;
+  /// Which bus the source's voices play on (scene data says "Music" for music).
+  AudioBus bus = AudioBus::Effects;
   /// Plays the main clip whenever the source becomes enabled and active.
   bool playOnAwake = true;
 
@@ -48,3 +55,5 @@ class AudioSource : public Component {
 };
 
 }  // namespace tf
+
+TF_ENUM_NAMES(tf::AudioBus, "Effects", "Music");

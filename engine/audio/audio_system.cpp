@@ -88,6 +88,11 @@ void AudioSystem::SetListenerVolume(float volume) {
   ApplyMaster();
 }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+  // Playing voices pick the change up in AfterLateUpdate, as a source's own volume change.
+  busVolumes_[static_cast<size_t>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
 void AudioSystem::SetMuted(bool muted) {
   muted_ = muted;
   ApplyMaster();
@@ -96,6 +101,11 @@ void AudioSystem::SetMuted(bool muted) {
 void AudioSystem::ApplyMaster() { device_->SetMasterVolume(muted_ ? 0.0f : listenerVolume_); }
 
 // --- Voices -----------------------------------------------------------------------------------
+
+float AudioSystem::DeviceVolume(const Voice& v) const {
+  if (!v.source) return v.volumeScale;
+  return std::clamp(v.source->volume * v.volumeScale, 0.0f, 1.0f) * busVolume(v.source->bus);
+}
 
 bool AudioSystem::Finished(const Voice& v, double now) {
   return !v.loop && now - v.startedAt + kTimeEpsilon >= v.length;
@@ -112,7 +122,7 @@ void AudioSystem::StartVoice(Voice v) {
       }
     EndVoice(victim);
   }
-  const float volume = v.source ? std::clamp(v.source->volume * v.volumeScale, 0.0f, 1.0f) : v.volumeScale;
+  const float volume = DeviceVolume(v);
   v.deviceVoice = device_->Start(v.clip, volume, v.loop);
   v.sentVolume = volume;
   voices_.push_back(std::move(v));
@@ -184,7 +194,7 @@ void AudioSystem::AfterLateUpdate(World& world) {
       continue;
     }
     // Volume changes made by the game this frame reach the device here.
-    float volume = v.source ? std::clamp(v.source->volume * v.volumeScale, 0.0f, 1.0f) : v.volumeScale;
+    const float volume = DeviceVolume(v);
     if (volume != v.sentVolume) {
       device_->SetVolume(v.deviceVoice, volume);
       v.sentVolume = volume;

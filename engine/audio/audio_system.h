@@ -1,11 +1,14 @@
 #pragma once
-// The audio of one world: the clip registry, the play state of every voice, the listener volume,
-// the mute switch and the output device (the null device until the app hands over a real one).
+// The audio of one world: the clip registry, the play state of every voice, the listener (master)
+// volume, the bus volumes, the mute switch and the output device (the null device until the app
+// hands over a real one). A voice is heard at its source's volume x its bus's volume x the master
+// volume: the first two go to the device as the voice's volume, the master as the device's.
 //
 // Play state advances with unscaled time (sound is not slowed or frozen by the time scale), so a
 // clip of length L started at unscaled time t reads playing while t <= now < t + L, on either
 // device. The app stops stepping the world while it has no focus, which freezes that clock too.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,12 +18,11 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/system.h"
 
 namespace tf {
-
-class AudioSource;
 
 class AudioSystem final : public EngineSystem {
  public:
@@ -58,6 +60,9 @@ class AudioSystem final : public EngineSystem {
   /// Global volume 0..1; 0 silences everything.
   void SetListenerVolume(float volume);
   float listenerVolume() const { return listenerVolume_; }
+  /// Volume 0..1 of every voice on `bus` (the music, or the effects), also of those playing.
+  void SetBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus) const { return busVolumes_[static_cast<size_t>(bus)]; }
   /// Silences the output without touching the listener volume (focus loss).
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
@@ -98,6 +103,8 @@ class AudioSystem final : public EngineSystem {
   void StartVoice(Voice v);
   void EndVoice(size_t index, bool stopDevice = true);
   void ApplyMaster();
+  /// What the device plays the voice at: its source's volume x its one-shot scale x its bus.
+  float DeviceVolume(const Voice& v) const;
 
   std::unique_ptr<AudioDevice> device_;
   std::vector<Voice> voices_;
@@ -105,6 +112,7 @@ class AudioSystem final : public EngineSystem {
   std::unordered_map<std::string, SynthRecipe, NameHash, std::equal_to<>> recipes_;
   std::filesystem::path soundFolder_;
   float listenerVolume_ = 1;
+  std::array<float, kAudioBusCount> busVolumes_{1, 1};
   bool muted_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/gl/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -50,9 +52,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->fullscreen_ = options.fullscreen;
   w->frameCap_ = options.frameCap;
-  // Adaptive vsync first, then plain; the frame cap covers drivers that refuse both.
-  w->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
-  if (!w->vsync_) SDL_GL_SetSwapInterval(0);
+  w->SetVSync(options.vsync);
   w->lastPresent_ = SDL_GetPerformanceCounter();
   const PixelSize size = w->drawableSize();
   log::Info(std::string("window ") + std::to_string(size.width) + "x" + std::to_string(size.height) + ", OpenGL " +
@@ -102,6 +102,14 @@ bool Window::HandleEvent(const SDL_Event& e) {
       return false;
   }
 }
+
+void Window::SetVSync(bool on) {
+  // Adaptive vsync first, then plain; the frame cap covers drivers that refuse both.
+  vsync_ = on && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+}
+
+void Window::SetFrameCap(int framesPerSecond) { frameCap_ = std::max(0, framesPerSecond); }
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;

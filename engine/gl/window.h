@@ -43,6 +43,11 @@ class Window {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  /// Asks the driver for vsync (false when it refuses: the frame cap holds instead).
+  void SetVSync(bool on);
+  /// Frames per second Present holds to when vsync is not in effect (0: no cap).
+  void SetFrameCap(int framesPerSecond);
+  int frameCap() const { return frameCap_; }
 
   bool focused() const { return focused_; }
   /// Focus changed since the last Present.

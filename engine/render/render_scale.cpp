@@ -21,6 +21,12 @@ RenderScaleChooser::RenderScaleChooser(const Options& options, float startScale)
 
 void RenderScaleChooser::Reset() { count_ = 0; }
 
+void RenderScaleChooser::SetFixedScale(float scale) {
+  fixed_ = std::isfinite(scale) && scale > 0;
+  if (fixed_) scale_ = SnapRenderScale(scale);
+  count_ = 0;
+}
+
 float RenderScaleChooser::Median() {
   std::copy_n(frames_.begin(), count_, sorted_.begin());
   const auto middle = sorted_.begin() + count_ / 2;
@@ -29,7 +35,7 @@ float RenderScaleChooser::Median() {
 }
 
 float RenderScaleChooser::AddFrame(float seconds) {
-  if (!std::isfinite(seconds) || seconds <= 0) return scale_;  // a broken clock reading decides nothing
+  if (fixed_ || !std::isfinite(seconds) || seconds <= 0) return scale_;  // a broken clock reading decides nothing
   frames_[static_cast<size_t>(count_++)] = seconds;
   if (count_ < options_.windowFrames) return scale_;
   const float median = Median();

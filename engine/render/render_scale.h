@@ -39,6 +39,10 @@ class RenderScaleChooser {
   float scale() const { return scale_; }
   /// Forgets the frames so far (after a pause, a scene load or a window resize).
   void Reset();
+  /// The player's choice: a scale (snapped to the steps) that frame times no longer move, or 0
+  /// to go back to choosing it from them, from the scale in use.
+  void SetFixedScale(float scale);
+  bool fixed() const { return fixed_; }
 
  private:
   static constexpr int kMaxWindow = 120;
@@ -46,6 +50,7 @@ class RenderScaleChooser {
 
   Options options_;
   float scale_;
+  bool fixed_ = false;
   std::array<float, kMaxWindow> frames_{};
   std::array<float, kMaxWindow> sorted_{};
   int count_ = 0;

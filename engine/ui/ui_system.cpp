@@ -113,10 +113,24 @@ bool UiSystem::ProjectWorldCanvas(World& world, const Camera& camera, CanvasEntr
   return true;
 }
 
+void UiSystem::SetScaleOverride(float pixelsPerUnit) {
+  scaleOverride_ = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 ? pixelsPerUnit : 0.0f;
+}
+
+float UiSystem::ScreenScale(const Canvas& canvas) const {
+  const float automatic = canvas.ScaleFactor(screen_);
+  return scaleOverride_ > 0 ? std::min(scaleOverride_, automatic) : automatic;
+}
+
+float UiSystem::OverlayScale(float screenHeight, float referenceHeight) const {
+  const float automatic = referenceHeight > 0 && screenHeight > 0 ? screenHeight / referenceHeight : 1.0f;
+  return scaleOverride_ > 0 ? std::min(scaleOverride_, automatic) : automatic;
+}
+
 void UiSystem::WalkCanvas(const CanvasEntry& entry, Walk& walk) {
   GameObject& root = entry.canvas->gameObject();
   if (!entry.inWorld) {
-    const float k = entry.canvas->ScaleFactor(screen_);
+    const float k = ScreenScale(*entry.canvas);
     const Vec2 size = ui::CanvasSize(screen_, k);
     walk.takesPointer = true;
     walk.alpha = 1;

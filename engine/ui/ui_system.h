@@ -74,6 +74,19 @@ class UiSystem final : public EngineSystem {
   void SetPointer(const UiPointer& pointer);
   const UiPointer& pointer() const { return pointer_; }
 
+  /// The player's UI scale: window pixels per reference unit for every screen canvas, in place of
+  /// each canvas's own scaling with the screen size; 0 (the default) goes back to that. A scale
+  /// larger than that automatic one is held to it, so the reference layout always fits the
+  /// window and no screen is cut off. Layout and hit tests both use it, so presses land where the
+  /// widgets are drawn.
+  void SetScaleOverride(float pixelsPerUnit);
+  float scaleOverride() const { return scaleOverride_; }
+  /// Window pixels per reference unit the screen canvas `canvas` is laid out at.
+  float ScreenScale(const Canvas& canvas) const;
+  /// The same for an overlay drawn to a layout `referenceHeight` units high (scaled with the
+  /// window's height, `screenHeight` pixels), so HUD overlays follow the player's UI scale too.
+  float OverlayScale(float screenHeight, float referenceHeight) const;
+
   /// Whether a point (window pixels, bottom-left origin) is over a UI element that takes the pointer.
   bool PointerOverUi(Vec2 windowPoint) const;
   /// Whether the current press began on the UI: true from that press to its release frame
@@ -136,6 +149,7 @@ class UiSystem final : public EngineSystem {
   std::vector<HitEntry> hits_;
 
   Vec2 screen_{1280, 720};
+  float scaleOverride_ = 0;
   UiPointer pointer_;
   Ref<Button> pressed_;
   Ref<Button> hovered_;

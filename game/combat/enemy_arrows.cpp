@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/overlay.h"
+#include "engine/ui/ui_system.h"
 #include "game/combat/counted_enemies.h"
 
 namespace tf::game {
@@ -41,7 +42,7 @@ void EnemyArrows::Collect() {
   const Camera* camera = Camera::Main(w);
   if (!self || !self->activeInHierarchy() || !camera) return;
   const ScreenSize& screen = w.State<ScreenSize>();
-  const float scale = referenceHeight > 0 ? static_cast<float>(screen.height) / referenceHeight : 1.0f;
+  const float scale = UiSystem::Of(w).OverlayScale(static_cast<float>(screen.height), referenceHeight);
   ArrowView view;
   view.cameraPosition = camera->transform().position();
   view.cameraRotation = camera->transform().rotation();
@@ -71,7 +72,7 @@ void EnemyArrows::OnGUI() {
   if (arrows_.empty()) return;
   World& w = world();
   const ScreenSize& screen = w.State<ScreenSize>();
-  const float scale = referenceHeight > 0 ? static_cast<float>(screen.height) / referenceHeight : 1.0f;
+  const float scale = UiSystem::Of(w).OverlayScale(static_cast<float>(screen.height), referenceHeight);
   const float px = size * scale;
   const float height = static_cast<float>(screen.height);
   Overlay& overlay = Overlay::Of(w);

@@ -88,6 +88,10 @@ StatusC* HealthBarC::Status() {
   return status;
 }
 
+float HealthBarC::ScaleFor(float screenHeight) const {
+  return UiSystem::Of(world()).OverlayScale(screenHeight, referenceHeight);
+}
+
 void HealthBarC::OnGUI() {
   const StatusC* s = Status();
   if (!s) return;

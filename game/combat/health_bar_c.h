@@ -76,8 +76,8 @@ class HealthBarC : public Component {
   static float BarWidth(int32_t current, int32_t maximum, float multiply);
   /// The frame's rect in GUI pixels (before the scale).
   GuiRect FrameRect() const;
-  /// GUI pixels to window pixels on a window `screenHeight` tall.
-  float ScaleFor(float screenHeight) const { return referenceHeight > 0 ? screenHeight / referenceHeight : 1; }
+  /// GUI pixels to window pixels on a window `screenHeight` tall (at the player's UI scale).
+  float ScaleFor(float screenHeight) const;
 
  private:
   StatusC* Status();

@@ -61,7 +61,7 @@ void ShowEnemyHealth::OnGUI() {
   Overlay& gui = Overlay::Of(world());
   const float scaleBefore = gui.scale();
   const float screenHeight = UiSystem::Of(world()).screenSize().y;
-  const float scale = referenceHeight > 0 && screenHeight > 0 ? screenHeight / referenceHeight : 1;
+  const float scale = UiSystem::Of(world()).OverlayScale(screenHeight, referenceHeight);
   gui.SetScale(scaleBefore * scale);
   const float screenWidth = UiSystem::Of(world()).screenSize().x / (scaleBefore * scale);
 

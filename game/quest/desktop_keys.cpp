@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/quest/quest_manager.h"
-#include "game/shell/settings_keys.h"
+#include "game/shell/player_settings.h"
+#include "game/shell/settings_screen.h"
 #include "game/util/ui_glue.h"
-#include "packages/touchcontrols/touch_controls_visibility.h"
 #include "packages/touchcontrols/touch_input.h"
 
 namespace tf::game {
@@ -18,16 +18,7 @@ TF_REGISTER_COMPONENT(DesktopKeys);
 
 void DesktopKeys::Describe(ClassBuilder<DesktopKeys>& b) { b.Field("quest", &DesktopKeys::quest); }
 
-void DesktopKeys::Awake() {
-  const std::string name = Settings::Of(world()).Get(keys::TouchControls);
-  std::optional<touch::TouchControlsMode> mode = touch::TouchControlsModeFromName(name);
-  if (!mode) {
-    log::Warning("settings: " + std::string(keys::TouchControls.name) + " is \"" + name +
-                 "\", not auto, on or off; the touch controls follow the device used");
-    mode = touch::TouchControlsMode::Auto;
-  }
-  world().State<touch::TouchControlsPreference>().mode = *mode;
-}
+void DesktopKeys::Awake() { ApplyTouchControlsSetting(world()); }
 
 QuestManager* DesktopKeys::Quest() {
   if (!quest) quest = QuestManager::ins(world());
@@ -51,6 +42,8 @@ void DesktopKeys::Update() {
   if (!pauseKey && !mapKey && !energyBallKey) return;
   QuestManager* q = Quest();
   if (!q) return;
+  // Over the settings screen Escape is its Back, and the pause stays.
+  if (pauseKey && SettingsScreen::TakesBackKey(world())) return;
   if (pauseKey) {
     if (Paused(*q)) q->Resume();
     else if (Playing(*q)) q->Pause();

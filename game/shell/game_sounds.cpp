@@ -108,6 +108,7 @@ void GameSounds::Start() {
       music_ = MakeSource(true);
       music_->clip = *music;
       music_->volume = musicVolume;
+      music_->bus = AudioBus::Music;  // the player's music volume
       music_->Play();
     }
   }

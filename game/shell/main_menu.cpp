@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/component_registration.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_mediation.h"
 #include "game/shell/scene_names.h"
+#include "game/shell/player_settings.h"
 #include "game/shell/settings_keys.h"
 #include "game/shell/store_links.h"
 #include "game/util/latest_instance.h"
@@ -263,13 +263,15 @@ void MainMenu::Ratelater() {
 void MainMenu::moregames() { platform::OpenUrl(DeveloperPageAddress(Settings::Of(world()))); }
 
 void MainMenu::triggerAudio() {
-  AudioSystem& audio = AudioSystem::Of(world());
-  audio.SetListenerVolume(audio.listenerVolume() > 0 ? 0.0f : 1.0f);
+  // Sound off silences everything over the stored master volume; on brings that volume back.
+  SoundSwitch& sound = world().State<SoundSwitch>();
+  sound.off = !sound.off;
+  ApplyVolumes(world());
   ShowVolume();
 }
 
 void MainMenu::ShowVolume() {
-  ShowSprite(volumeBtn, volImg, AudioSystem::Of(world()).listenerVolume() > 0 ? 1 : 0);
+  ShowSprite(volumeBtn, volImg, world().State<SoundSwitch>().off ? 0 : 1);
 }
 
 void MainMenu::ShowCoins() { SetText(ScoreText, std::to_string(Coins(world()))); }

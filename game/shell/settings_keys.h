@@ -98,11 +98,26 @@ inline constexpr IntKey Fullscreen{"Fullscreen", 0};
 inline constexpr IntKey VSync{"VSync", 1};
 /// Frames per second the window holds to when vsync is off or refused: 0 for no cap, else 20 to 500.
 inline constexpr IntKey FrameCap{"FrameCap", 60};
+inline constexpr int32_t kLowestFrameCap = 20;
+inline constexpr int32_t kHighestFrameCap = 500;
 /// 1 stops the game and its sound while the window is not in focus.
 inline constexpr IntKey PauseOnFocusLoss{"PauseOnFocusLoss", 1};
 /// The fraction of the window the scene is drawn at (0.5 to 1, upscaled; the HUD stays at full
 /// resolution); 0 (the default) chooses it from the frame time. `--render-scale` overrides it.
 inline constexpr FloatKey RenderScale{"RenderScale", 0};
+/// The volumes 0..1 of everything heard (the master), of the music and of every other sound (the
+/// effects); a voice is heard at its own volume x its bus's x the master.
+inline constexpr FloatKey MasterVolume{"MasterVolume", 1};
+inline constexpr FloatKey MusicVolume{"MusicVolume", 1};
+inline constexpr FloatKey EffectsVolume{"EffectsVolume", 1};
+/// The UI's size: 0 scales it with the window (the 1280x720 layout fills the window's height),
+/// else window pixels per layout unit in percent (50 to 300), held to what the window can hold.
+inline constexpr IntKey UiScale{"UiScale", 0};
+inline constexpr int32_t kSmallestUiScale = 50;
+inline constexpr int32_t kLargestUiScale = 300;
+/// The language the game speaks, by its code ("en"). The settings screen offers the languages
+/// the game has. ("Lang" only says that the first-run language panel has been shown.)
+inline constexpr TextKey Language{"Language", "en"};
 /// 0 switches every ad off: no controller answers, and rewarded offers say they are unavailable.
 inline constexpr IntKey AdsEnabled{"AdsEnabled", 1};
 /// Where analytics events are uploaded (https); "" = nowhere, they stay in the data folder.

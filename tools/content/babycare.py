@@ -353,11 +353,14 @@ def stage(level_index, level_path, steps, backdrop="#fde9dc"):
              "TouchOnBellySound": "pop", "AppleEatSound": "bite", "JuiceDrinkSound": "milk-drink", "JuicePourSound": "splash",
              "MilkDrinkSound": "milk-drink", "BabyMouthPieceSound": "dummy", "PowderSound": "powder",
              "ChildrenWOWSound": "chord", "HeartBeatSound": "hit", "RhymesSound": "rhyme-stars", "BackGroundMusic": "rhyme-lullaby"}
+    # The nursery rhymes and the background tune play on the music bus (the music volume).
+    MUSIC_SOURCES = {"RhymesSound", "BackGroundMusic"}
     sound_player = obj("Sounds", [{
         "type": "SoundManager", **{s: f"{root}/Sounds/{s}" for s in sources},
         "Rhymes": ["rhyme-stars", "rhyme-lullaby", "rhyme-boat"], "Cry": ["cry", "cry-sob", "cry-whimper"],
         "Laugh": ["laugh", "laugh-giggle", "laugh-coo"], "RhymesPhoto": TOYS}],
-        [obj(s, [{"type": "AudioSource", "clip": clips.get(s, ""), "playOnAwake": False, "volume": 0.8}]) for s in sources],
+        [obj(s, [{"type": "AudioSource", "clip": clips.get(s, ""), "playOnAwake": False, "volume": 0.8,
+                  **({"bus": "Music"} if s in MUSIC_SOURCES else {})}]) for s in sources],
         tag="SoundManager")
 
     def gui_button(name, kind, icon, y):

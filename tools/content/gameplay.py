@@ -111,6 +111,7 @@ def scene(world, levels, table, cut_scenes, cut_table, free_mode_area, free_mode
         hud.minimap_camera(),
         obj(hud.QM, [controller]),
         hud.desktop_keys(),
+        hud.settings_controller(),
         # Failed rewarded videos are asked to load again while the quest offers videos.
         ads.reload_timer(),
         hud.hud(),

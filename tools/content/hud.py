@@ -1,5 +1,5 @@
 """The gameplay HUD and the quest controller that drives it."""
-from . import ads, fight
+from . import ads, fight, settings
 from .output import read_hand_written
 from .common import obj
 from .ui import video_offer, PAD, STRETCH, badge, button, dialog, image, label, panel, rect
@@ -217,12 +217,21 @@ def hud():
             button("RateButton", "Rate us", rect((0.5, 0), pivot=(0.5, 0), pos=(85, 28), size=(160, 70)), QM, "Rate",
                    color="#f2a23a", size=24),
             disabled(button("ResumeButton", "Resume", rect((0.5, 0), pivot=(0.5, 0), pos=(255, 28), size=(160, 70)), QM, "Resume",
-                            color="#3aa86b", size=24))])),
+                            color="#3aa86b", size=24)),
+            # The settings screen lies over the pause panel, which stays open (and the game paused) under it.
+            button("SettingsButton", "Settings", rect(pos=(0, -55), size=(240, 56)), settings.CONTROLLER, "Open", color="#41627a",
+                   size=24)])),
         ads.attack_video_panel("Player", ATTACK_VIDEO_PANEL),
         cut_scene_panel(),
         tutorial_panel(),
+        settings.screen(),
     ])
     return hud
+
+
+def settings_controller():
+    """The settings screen's behaviour, over the HUD's copy of the screen."""
+    return settings.controller("HUD")
 
 
 def desktop_keys():

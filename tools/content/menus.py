@@ -1,6 +1,6 @@
 """The main menu, the level grids (the shared one, the jungle's and the city's), the level button
 and the loading relay."""
-from . import ads, city, sounds
+from . import ads, city, settings, sounds
 from .common import mesh, obj, spin
 from .output import read_hand_written
 from .players import PLAYER_KINDS, player_template
@@ -168,6 +168,11 @@ def name_button():
     return btn("NameButton", "", rect((0, 1), pivot=(0, 1), pos=(24, -24), size=(300, 64)), calls((MM, "ChangeName")),
                color=BLUE, children=[label("PlayerName", "Set your name", rect((0, 0), (1, 1), size=(-24, 0)), size=26,
                                           bold=True, color="#ffffff")])
+
+def settings_button():
+    return obj("SettingsButton", [rect((0, 0), pivot=(0, 0), pos=(190, 24), size=(170, 64)), image("ui/rounded", BLUE),
+                                  {"type": "Button", "onClick": calls((settings.CONTROLLER, "Open"))}], [
+        label("Label", "Settings", rect(**STRETCH), size=24, bold=True)])
 
 def sound_button():
     return obj("Sound", [rect((0, 0), pivot=(0, 0), pos=(24, 24), size=(150, 64)), image("ui/rounded", BLUE),
@@ -429,6 +434,7 @@ def main_menu():
                   "volumeBtn": f"{MENU}/Sound", "volImg": ["ui/icon/cross", "ui/icon/check"]}]),
         obj("StartPoint", [{"type": "gameStartPoint", "MainMenu": MENU, "InApp": SHOP}]),
         obj("Privacy", [{"type": "privacy", "priv_Policy": "Canvas/PrivacyPanel"}]),
+        settings.controller("Canvas"),
         ads.controller(),
         ads.reader(), ads.promotion(f"{MENU}/PromoPopUp"), ads.reload_timer(),
         obj("Canvas", [{"type": "Canvas"}], [
@@ -440,8 +446,9 @@ def main_menu():
                 label("Tagline", "Hunt the jungle sea", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -112), size=(700, 40)), size=26,
                       color="#bfe3f7"),
                 # The main panel shows a banner and, beside it, the promotion pop-up.
-                name_button(), coin_badge(), sound_button(), ads.banner(main_panel()), ads.promo_popup(),
+                name_button(), coin_badge(), sound_button(), settings_button(), ads.banner(main_panel()), ads.promo_popup(),
                 character_picker(), world_picker(), name_panel(), *menu_dialogs()]),
             shop_panel(),
+            settings.screen(),
             privacy_panel()]),
         shop_stage()]

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/world.h"
 #include "tests/support/world_fixture.h"
 
@@ -163,6 +164,43 @@ TEST_F(Audio, ListenerVolumeMuteAndSourceVolumeReachTheDevice) {
   EXPECT_EQ(log.volumes.size(), 4u);  // unchanged volumes are not sent again
   s->Stop();
   EXPECT_EQ(log.stopped, 2);
+}
+
+// A voice is heard at source x bus x master: the device gets source x bus per voice and the
+// master on its own, and the mixer multiplies the two; a bus change reaches playing voices.
+TEST_F(Audio, BusVolumeSitsBetweenTheSourceAndTheMaster) {
+  RecordingDevice::Log log;
+  audio().UseDevice(std::make_unique<RecordingDevice>(log));
+  audio().SetListenerVolume(0.5f);
+  audio().SetBusVolume(AudioBus::Music, 0.4f);
+  audio().SetBusVolume(AudioBus::Effects, 0.9f);
+  AudioSource* music = Source("song", 2.0);
+  music->bus = AudioBus::Music;
+  music->volume = 0.5f;
+  AudioSource* effect = Source("splash", 2.0);
+  effect->volume = 0.5f;
+  music->Play();
+  effect->Play();
+  ASSERT_EQ(log.volumes.size(), 2u);
+  EXPECT_FLOAT_EQ(log.volumes[0], 0.5f * 0.4f);
+  EXPECT_FLOAT_EQ(log.volumes[1], 0.5f * 0.9f);
+
+  audio().SetBusVolume(AudioBus::Music, 1.0f);
+  Step();
+  ASSERT_EQ(log.volumes.size(), 3u) << "only the music voice changed";
+  EXPECT_FLOAT_EQ(log.volumes[2], 0.5f);
+  audio().SetBusVolume(AudioBus::Effects, -3.0f);  // held to 0..1
+  EXPECT_EQ(audio().busVolume(AudioBus::Effects), 0.0f);
+  audio().SetBusVolume(AudioBus::Effects, std::nanf(""));
+  EXPECT_EQ(audio().busVolume(AudioBus::Effects), 0.0f);
+
+  // What is heard of the music voice: its clip's 0.25 samples x 0.5 x 1 (bus) x 0.5 (master).
+  AudioClip tone = *ToneClip("song", 0.01);
+  std::vector<MixVoice> voices = {{&tone, 0, log.volumes[2], false, true}};
+  std::vector<float> out(2 * 16);
+  MixVoices(voices, out, 2, kMixRate, log.master);
+  EXPECT_FLOAT_EQ(out[0], 0.25f * 0.5f * 0.5f);
+  audio().UseDevice(nullptr);  // before the log it writes to goes
 }
 
 }  // namespace

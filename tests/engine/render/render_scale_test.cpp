@@ -117,5 +117,23 @@ TEST(RenderScale, ResetAndBrokenReadingsDecideNothing) {
   EXPECT_FLOAT_EQ(chooser.AddFrame(0.050f), 0.9f) << "the tenth real frame decides";
 }
 
+// The player's fixed scale: snapped, kept through slow frames, and given back to the frame times
+// (from the fixed scale) when the choice goes back to automatic.
+TEST(RenderScale, AFixedScaleIgnoresFrameTimesUntilItIsReleased) {
+  RenderScaleChooser chooser(SmallWindow());
+  chooser.SetFixedScale(0.64f);
+  EXPECT_TRUE(chooser.fixed());
+  EXPECT_FLOAT_EQ(chooser.scale(), 0.6f);
+  EXPECT_FLOAT_EQ(Feed(chooser, 30, 0.100f), 0.6f) << "slow frames leave a fixed scale alone";
+  EXPECT_FLOAT_EQ(Feed(chooser, 30, 0.001f), 0.6f) << "and so do fast ones";
+
+  chooser.SetFixedScale(0);
+  EXPECT_FALSE(chooser.fixed());
+  EXPECT_FLOAT_EQ(Feed(chooser, 9, 0.100f), 0.6f) << "the frames before the switch count for nothing";
+  EXPECT_FLOAT_EQ(Feed(chooser, 1, 0.100f), 0.5f);
+  chooser.SetFixedScale(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FALSE(chooser.fixed()) << "a broken value chooses from the frame times";
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -79,6 +79,36 @@ TEST_F(UiLayout, NestedRectsFollowTheCanvasScale) {
   ExpectRect(inner->GetComponent<UiRect>()->screenRect(), {660, 315, 30, 30}, "inner");
 }
 
+// The player's UI scale replaces the canvas's scaling with the screen, in layout and in hit tests
+// alike; a scale the window cannot hold is held to the automatic one, and 0 goes back to it.
+TEST_F(UiLayout, TheScaleOverrideSizesScreenCanvasesAndPressesFollowIt) {
+  SetScreen(1920, 1080);
+  Canvas* canvas = MakeCanvas("Canvas");
+  GameObject* panel = Make("Panel", &canvas->gameObject());
+  auto* pr = panel->AddComponent<UiRect>();
+  pr->sizeDelta = {400, 300};
+  int left = 0, right = 0;
+  MakeButton("Left", panel, {0, 0, 200, 300}, &left);
+  MakeButton("Right", panel, {200, 0, 200, 300}, &right);
+  struct Case {
+    float override, pixelsPerUnit;
+  } cases[] = {{1.0f, 1.0f}, {0.75f, 0.75f}, {2.0f, 1.5f} /* held to what 1080 lines hold */, {0, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override);
+    ui().SetScaleOverride(c.override);
+    Step();
+    const float k = c.pixelsPerUnit;
+    EXPECT_FLOAT_EQ(ui().ScreenScale(*canvas), k);
+    EXPECT_FLOAT_EQ(ui().OverlayScale(1080, 720), k) << "the HUD's overlays follow the canvases";
+    ExpectRect(pr->screenRect(), {960 - 200 * k, 540 - 150 * k, 400 * k, 300 * k}, "panel");
+    left = right = 0;
+    // Just right of the panel's middle: the right button at this scale, whatever it was before.
+    Tap({960 + 20 * k, 540});
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left, 0);
+  }
+}
+
 TEST_F(UiLayout, ObjectScaleActsAboutThePivotAndCarriesToChildren) {
   Canvas* canvas = MakeCanvas("Canvas");
   GameObject* panel = Make("Panel", &canvas->gameObject());
