@@ -7,10 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/input/key_code.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/shell/controls_model.h"
+#include "packages/touchcontrols/touch_input.h"
 
 namespace tf::game {
 
@@ -88,7 +90,10 @@ void ControlsPanel::BuildRows() {
 }
 
 void ControlsPanel::Update() {
-  if (!capture_.waiting()) return;
+  if (!capture_.waiting()) {
+    if (touch::TouchInput::GetKeyDown(world(), Key::Escape)) Back();
+    return;
+  }
   InputSource taken;
   switch (capture_.Poll(InputSystem::Of(world()), &taken)) {
     case BindingCapture::Outcome::Captured: {
@@ -151,7 +156,12 @@ void ControlsPanel::ResetToDefaults() {
 void ControlsPanel::Back() {
   capture_.Stop();
   captureRow_ = -1;
+  closedOnFrame_ = world().time().frameCount();
   gameObject().SetActive(false);
+}
+
+bool ControlsPanel::TakesBackKey() const {
+  return gameObject().activeInHierarchy() || closedOnFrame_ == world().time().frameCount();
 }
 
 void ControlsPanel::Refresh() {

@@ -7,10 +7,12 @@
 //
 // A rebind button waits for the next key or mouse button (keyboard column) or controller button
 // (controller column); Escape cancels, and so does a second click on a waiting controller button
-// (in the keyboard column that click is itself the mouse button taken). What was pressed
+// (in the keyboard column that click is itself the mouse button taken); with nothing waiting,
+// Escape closes the panel as Back does. What was pressed
 // always takes effect (ControlsModel: a conflict is kept on both actions and shown until one
 // moves), and the status line says what happened.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ class ControlsPanel : public Component {
   /// that slot is already waiting.
   void Rebind(int row, BindingSlot slot);
 
+  /// Whether Escape belongs to this panel this frame (it is shown, or was closed in this frame),
+  /// so the screen under it leaves Escape alone.
+  bool TakesBackKey() const;
+
   /// The model behind the rows (empty before the panel first shows).
   const ControlsModel* model() const { return model_.get(); }
 
@@ -78,6 +84,7 @@ class ControlsPanel : public Component {
   std::vector<RowObjects> rows_;
   BindingCapture capture_;
   int captureRow_ = -1;
+  int64_t closedOnFrame_ = -1;
 };
 
 }  // namespace tf::game

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/input/key_code.h"
 #include "engine/ui/text.h"
+#include "game/shell/controls_panel.h"
 #include "game/shell/player_settings.h"
 #include "game/util/ui_glue.h"
 #include "packages/touchcontrols/touch_input.h"
@@ -16,8 +17,10 @@ TF_REGISTER_COMPONENT(SettingsScreen);
 
 void SettingsScreen::Describe(ClassBuilder<SettingsScreen>& b) {
   b.Field("screen", &SettingsScreen::screen)
+      .Field("controls", &SettingsScreen::controls)
       .Message("Open", &SettingsScreen::Open)
       .Message("Back", &SettingsScreen::Back)
+      .Message("OpenControls", &SettingsScreen::OpenControls)
       .Message("Increase", &SettingsScreen::Increase)
       .Message("Decrease", &SettingsScreen::Decrease);
 }
@@ -26,10 +29,16 @@ void SettingsScreen::Awake() { ApplyPlayerSettings(world()); }
 
 void SettingsScreen::Update() {
   // Escape is a game key, so a rebinding and the controller's Back reach it too.
-  if (isOpen() && touch::TouchInput::GetKeyDown(world(), Key::Escape)) Back();
+  if (isOpen() && !ControlsTakeBackKey() && touch::TouchInput::GetKeyDown(world(), Key::Escape)) Back();
 }
 
 bool SettingsScreen::isOpen() const { return IsShown(screen); }
+
+bool SettingsScreen::ControlsTakeBackKey() const {
+  GameObject* panel = controls.Get();
+  const ControlsPanel* behaviour = panel ? panel->GetComponent<ControlsPanel>() : nullptr;
+  return behaviour && behaviour->TakesBackKey();
+}
 
 bool SettingsScreen::TakesBackKey(World& world) {
   for (const SettingsScreen* s : world.FindObjectsOfType<SettingsScreen>())
@@ -50,6 +59,15 @@ void SettingsScreen::Back() {
   if (!isOpen()) return;
   SetShown(screen, false);
   closedOnFrame_ = world().time().frameCount();
+}
+
+void SettingsScreen::OpenControls() {
+  if (!isOpen()) return;
+  if (!controls) {
+    log::Warning("settings screen: no Controls panel on " + gameObject().Path());
+    return;
+  }
+  SetShown(controls, true);
 }
 
 void SettingsScreen::Increase(std::string row) { Step(row, +1); }

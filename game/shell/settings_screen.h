@@ -6,7 +6,8 @@
 // applied at once (player_settings.h says where each goes).
 //
 // In the scene: `screen` is the screen's panel, holding "Panel/Rows/<key name>/Value" texts; buttons
-// send Open, Back, Increase and Decrease (with the row's key name) to this component.
+// send Open, Back, OpenControls, Increase and Decrease (with the row's key name) to this component.
+// While the Controls panel is up, Escape is its own (it cancels a rebind, or closes that panel).
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ class SettingsScreen : public Component {
  public:
   /// The screen's panel, hidden until opened.
   ObjectRef screen;
+  /// The Controls panel (ControlsPanel), shown over the screen by its Controls button.
+  ObjectRef controls;
 
   static void Describe(ClassBuilder<SettingsScreen>& b);
   /// Hands the stored options to the world (the mixer, the UI scale, the touch controls).
@@ -30,6 +33,8 @@ class SettingsScreen : public Component {
 
   void Open();
   void Back();
+  /// Shows the Controls panel over the screen; it has its own Back.
+  void OpenControls();
   /// One step up or down of the row called `row` (its key's name).
   void Increase(std::string row);
   void Decrease(std::string row);
@@ -41,6 +46,7 @@ class SettingsScreen : public Component {
 
  private:
   void Step(const std::string& row, int direction);
+  bool ControlsTakeBackKey() const;
   /// Every row's value text from the stored options.
   void ShowValues();
   int64_t closedOnFrame_ = -1;

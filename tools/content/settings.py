@@ -26,7 +26,9 @@ ROWS = [
 
 # The buttons along the screen's foot after Back: (object name, caption, message sent to
 # CONTROLLER). Another panel reached from here (the controls, say) joins with one line.
-FOOT_BUTTONS = []
+FOOT_BUTTONS = [("ControlsButton", "Controls", "OpenControls")]
+
+CONTROLS = "ControlsPanel"     # the Controls panel (tools/content/controls.py), over the screen's panel
 
 PANEL_SIZE = (860, 660)
 ROW_TOP, ROW_PITCH, ROW_HEIGHT = -84, 44, 38
@@ -36,7 +38,8 @@ BLUE, GREY = "#2f8fb5", "#41627a"
 
 def controller(canvas_path):
     """The object that carries the screen's behaviour; `canvas_path` is the canvas holding the screen."""
-    return obj(CONTROLLER, [{"type": "SettingsScreen", "screen": f"{canvas_path}/{SCREEN}"}])
+    return obj(CONTROLLER, [{"type": "SettingsScreen", "screen": f"{canvas_path}/{SCREEN}",
+                             "controls": f"{canvas_path}/{SCREEN}/{CONTROLS}"}])
 
 
 def _row(i, key, caption):
@@ -67,4 +70,5 @@ def screen():
         panel("Panel", rect(size=PANEL_SIZE), [
             label("Title", "Settings", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(600, 56)), size=40, bold=True,
                   color="#ffd34d"),
-            rows, *_foot()])], active=False)
+            rows, *_foot()]),
+        {"template": "controls_panel", "name": CONTROLS, "active": False}], active=False)

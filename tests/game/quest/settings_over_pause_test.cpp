@@ -1,6 +1,7 @@
 // The settings screen over the pause panel of both gameplay scenes, as a player reaches it: Escape
 // pauses, the pause panel's Settings button opens the screen, a row changes a setting, and Back or
-// Escape closes it with the pause panel still up and time still stopped.
+// Escape closes it with the pause panel still up and time still stopped. The screen's Controls
+// button opens the rebinding panel over it, and Escape then closes one layer at a time.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,39 @@ TEST_F(SettingsOverPause, ThePausePanelOpensTheScreenAndGetsItBackStillPaused) {
     Tap(Key::Escape);
     EXPECT_FALSE(Shown("HUD/PausePanel")) << "with the screen closed, Escape resumes again";
   }
+}
+
+TEST_F(SettingsOverPause, EscapeOverTheControlsPanelCancelsARebindThenClosesOneScreenAtATime) {
+  ASSERT_NO_FATAL_FAILURE(LoadThroughRelay(3));
+  FinishBriefing();
+  Press("HUD/InstructionPanel/StartButton");
+  Step(2);
+  Tap(Key::Escape);
+  Step(40);
+  ASSERT_EQ(world().time().timeScale(), 0);
+  Press("HUD/PausePanel/SettingsButton");
+  Press("HUD/SettingsScreen/Panel/ControlsButton");
+  const std::string controls = "HUD/SettingsScreen/ControlsPanel";
+  ASSERT_TRUE(Shown(controls));
+
+  // A rebind waiting for its key: Escape cancels it and nothing else.
+  const std::string eat = controls + "/Window/Rows/Row Bind.Eat/Keys";
+  Press(eat);
+  Tap(Key::Escape);
+  EXPECT_TRUE(Shown(controls)) << "Escape went to the waiting rebind";
+  EXPECT_TRUE(Shown("HUD/SettingsScreen"));
+  EXPECT_EQ(settings.GetString("Bind.Eat", "unset"), "unset") << "a cancelled rebind stores nothing";
+  EXPECT_EQ(world().time().timeScale(), 0);
+
+  Tap(Key::Escape);
+  EXPECT_FALSE(Shown(controls)) << "with nothing waiting, Escape closes the Controls panel";
+  EXPECT_TRUE(Shown("HUD/SettingsScreen")) << "and only that";
+  EXPECT_EQ(world().time().timeScale(), 0);
+
+  Tap(Key::Escape);
+  ExpectStillPaused("Escape then closes the settings screen");
+  Tap(Key::Escape);
+  EXPECT_FALSE(Shown("HUD/PausePanel")) << "and then resumes";
 }
 
 }  // namespace

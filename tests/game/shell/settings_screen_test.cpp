@@ -135,6 +135,26 @@ TEST_F(SettingsScreenTest, OpensFromTheMainMenuShowsEveryValueAndBackReturns) {
   EXPECT_FALSE(Shown(kScreen));
 }
 
+TEST_F(SettingsScreenTest, TheControlsButtonShowsTheRebindingPanelOverTheScreenAndItsBackReturns) {
+  ASSERT_NO_FATAL_FAILURE(OpenScreen());
+  const std::string controls = std::string(kScreen) + "/ControlsPanel";
+  ASSERT_FALSE(Shown(controls));
+  Press(std::string(kScreen) + "/Panel/ControlsButton");
+  ASSERT_TRUE(Shown(controls));
+  // A rebinding made here is the same one the panel makes anywhere: stored at once.
+  Press(controls + "/Window/Rows/Row Bind.Map/Keys");
+  InputSystem::Of(world()).PressKey(Key::N);
+  Step();
+  InputSystem::Of(world()).ReleaseKey(Key::N);
+  Step();
+  EXPECT_EQ(store.GetString("Bind.Map", ""), "N");
+  Press(controls + "/Window/BackButton");
+  EXPECT_FALSE(Shown(controls));
+  EXPECT_TRUE(Shown(kScreen)) << "Back on the Controls panel returns to the settings screen";
+  Press(std::string(kScreen) + "/Panel/Back");
+  EXPECT_FALSE(Shown(kScreen));
+}
+
 TEST_F(SettingsScreenTest, VolumeStepsReachTheBusesAndWhatTheMixerPlays) {
   auto heard = std::make_shared<tf::test::RecordingAudioDevice::Log>();
   ASSERT_NO_FATAL_FAILURE(OpenScreen());
