@@ -341,7 +341,7 @@ void GlRenderer::UseMeshVariant(MeshVariant variant) {
   const Vec3 light = Linear(lighting_.lightColor);
   glUniform3fv(p["uLightColor"], 1, glm::value_ptr(light));
   const Vec3 ambient = Linear(s.ambientLight);
-  const Vec3 ambientSky = ambient * 1.15f, ambientGround = ambient * 0.6f;
+  const Vec3 ambientSky = ambient * kAmbientSkyScale, ambientGround = ambient * kAmbientGroundScale;
   glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(ambientSky));
   glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
   const Vec3 fog = Linear(s.fogColor);
