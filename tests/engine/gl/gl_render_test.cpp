@@ -419,12 +419,53 @@ TEST_F(GlRender, UntexturedMaterialsDrawWithTheVariantThatFetchesNoTexture) {
   MakeLight({30, 25, 0});
   MeshRenderer* box = MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2.5f), {0.8f, 0.4f, 0.2f, 1});
   const Bitmap untextured = Frame();
-  box->materials[0].texture = "solid(#ffffff)";
+  // White without mipmaps: a plain texture with a chain would be drawn as its mean, untextured.
+  auto plainWhite = Texture::Create(Bitmap(4, 4, {1, 1, 1, 1}));
+  plainWhite->mipmaps = false;
+  lib.Register("white without mipmaps", plainWhite);
+  box->materials[0].texture = "white without mipmaps";
   const Bitmap textured = Frame();
   for (auto [x, y] : {std::pair{640, 360}, std::pair{560, 300}, std::pair{700, 420}}) {
     EXPECT_GT(At(untextured, x, y).r, 0.3f) << "the box covers " << x << "," << y;
     EXPECT_TRUE(Near(At(untextured, x, y), At(textured, x, y), 1.5f * kByte)) << x << "," << y;
   }
+}
+
+TEST_F(GlRender, ATextureTooFineToShowLooksLikeItsMeanColourWithoutTheFetch) {
+  // Two unit spheres 60 units away (18 pixels across their bounding spheres) under a one-texel
+  // checker: the left one's repeated twice reaches the checker's flat first level and draws in
+  // its mean grey without a fetch; the right one's, once around, samples it (level 0 blended with
+  // 1). On average over their pixels they look the same.
+  MakeCamera({0, 0, 0});
+  world().State<RenderSettings>().sky = SkyMode::None;
+  MakeLight({30, 25, 0});
+  const char* fine = "checker(#ffffff,#000000,64)";
+  MeshRenderer* flattened = MakeMesh(PrimitiveType::Sphere, {-3, 0, 60}, Vec3(1), {1, 0.8f, 0.6f, 1}, fine);
+  flattened->materials[0].tiling = {2, 2};
+  MakeMesh(PrimitiveType::Sphere, {3, 0, 60}, Vec3(1), {1, 0.8f, 0.6f, 1}, fine);
+  const Bitmap shot = Frame();
+  const Color background{0.2f, 0.1f, 0.3f, 1};
+  // The mean colour of the sphere's pixels (those unlike the background) within 12 pixels of x.
+  const auto sphereMean = [&](int centreX, int* covered) {
+    Color sum{0, 0, 0, 0};
+    *covered = 0;
+    for (int y = 360 - 12; y <= 360 + 12; ++y)
+      for (int x = centreX - 12; x <= centreX + 12; ++x) {
+        const Color c = At(shot, x, y);
+        if (Near(c, background, 2 * kByte)) continue;
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 0};
+        ++*covered;
+      }
+    const float n = static_cast<float>(std::max(*covered, 1));
+    return Color{sum.r / n, sum.g / n, sum.b / n, 1};
+  };
+  int flatPixels = 0, sampledPixels = 0;
+  const Color flat = sphereMean(640 - 31, &flatPixels);
+  const Color textured = sphereMean(640 + 31, &sampledPixels);
+  EXPECT_GT(flatPixels, 60);
+  EXPECT_GT(sampledPixels, 60);
+  EXPECT_GT(flat.r, 0.25f) << "lit grey, not black";
+  EXPECT_TRUE(Near(flat, textured, 10 * kByte));
 }
 
 TEST_F(GlRender, TheSkyFillsOnlyWhatNothingCoversAndShowsThroughSeeThroughMeshes) {
