@@ -29,11 +29,14 @@ float Specular(vec3 n, vec3 toLight, vec3 toEye) {
   float c8 = c4 * c4;
   return c8 * c8 * c8 * 0.18;
 }
-// How much of a surface shows through the fog, from the squared distance and its inverse root.
-float Visibility(float d2, float invD) {
-  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
+// How much of a surface shows through the fog, from the squared distance and its inverse root;
+// linear fog unclamped, so that a value interpolated across a triangle from its vertices (a large
+// one, lit per vertex) is clamped where each pixel is, and the fog's end does not creep outwards.
+float UnclampedVisibility(float d2, float invD) {
+  if (uFogLinear != 0) return (uFogEnd - d2 * invD) * uFogInvSpan;
   return exp2(-d2 * uFogK);
 }
+float Visibility(float d2, float invD) { return clamp(UnclampedVisibility(d2, invD), 0.0, 1.0); }
 )";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -103,13 +106,12 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 light = mix(ambient + uLightColor * diffuse, vec3(1.0), uUnlit);
   vec3 add = mix(uLightColor * specular, vec3(0.0), uUnlit) + emission;
-  float fog = Visibility(d2, invD);
 #if TEXTURED
   vLight = light;
   vAdd = add;
-  vFog = fog;
+  vFog = UnclampedVisibility(d2, invD);
 #else
-  vColor = vec4(sqrt(max(mix(uFogColor, color.rgb * color.rgb * light + add, fog), vec3(0.0))), color.a);
+  vColor = vec4(sqrt(max(mix(uFogColor, color.rgb * color.rgb * light + add, Visibility(d2, invD)), vec3(0.0))), color.a);
 #endif
 #else
   vNormal = normal;
@@ -162,7 +164,7 @@ void main() {
 #endif
 #if VERTEX_LIT
 #if TEXTURED
-  vec3 color = mix(uFogColor, base.rgb * base.rgb * vLight + vAdd, vFog);
+  vec3 color = mix(uFogColor, base.rgb * base.rgb * vLight + vAdd, clamp(vFog, 0.0, 1.0));
   fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
 #else
   fragColor = base;  // lit, fogged and encoded per vertex

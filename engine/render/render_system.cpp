@@ -179,7 +179,7 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
                                                : radius * lodScale / std::max(distance, 1e-3f);
     const int lod = coverage > kLod1Coverage ? 0 : coverage > kLod2Coverage ? 1 : 2;
     if (lod > 0) mesh = r->ResolveMesh(lod);
-    const bool vertexLit = coverage < kVertexLitCoverage;
+    const bool vertexLit = coverage < kVertexLitCoverage || r->lightPerVertex;
     const float screenPixels = 2 * coverage * surfaceHeight;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       const Material* m = r->MaterialFor(s);

@@ -181,6 +181,39 @@ TEST_F(GlRender, LinearFogIsClearBeforeItsStartAndSolidPastItsEnd) {
   EXPECT_TRUE(world().State<RenderSettings>().fog) << "the scene's fog stays on for the other cameras";
 }
 
+TEST_F(GlRender, ALargeSurfaceLitPerVertexEndsInTheFogWhereOneLitPerPixelDoes) {
+  // A floor of a few large triangles 1 below the eye, seen along it: rows of the picture are
+  // distances (about 30 units 21 pixels below the middle, 5 units 125 below). Lit per vertex, its
+  // fog is interpolated from the vertices and clamped per pixel, so past the fog's end it is the
+  // fog's colour as when lit per pixel, and before it the same blend.
+  MakeCamera({0, 0, 0});
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::None;
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 2;
+  rs.fogEndDistance = 10;
+  rs.fogColor = {0.0f, 0.4f, 0.7f, 1};
+  auto plainWhite = Texture::Create(Bitmap(4, 4, {1, 1, 1, 1}));
+  plainWhite->mipmaps = false;  // sampled, never drawn as its mean
+  world().State<TextureLibrary>().Register("white without mipmaps", plainWhite);
+  MeshRenderer* floor = MakeMesh(PrimitiveType::Plane, {0, -1, 40}, Vec3(10), {0.9f, 0.1f, 0.1f, 1},
+                                 "white without mipmaps");
+  floor->materials[0].unlit = true;
+  Color perPixel[2], perVertex[2];
+  for (bool vertexLit : {false, true}) {
+    floor->lightPerVertex = vertexLit;
+    const Bitmap shot = Frame();
+    Color* out = vertexLit ? perVertex : perPixel;
+    out[0] = At(shot, 640, 360 - 21);
+    out[1] = At(shot, 640, 360 - 125);
+  }
+  EXPECT_TRUE(Near(perPixel[0], rs.fogColor, 2 * kByte));
+  EXPECT_TRUE(Near(perVertex[0], rs.fogColor, 2 * kByte)) << "30 units away is past the fog's end";
+  EXPECT_GT(perPixel[1].r, 0.3f) << "5 units away is partly clear";
+  EXPECT_TRUE(Near(perVertex[1], perPixel[1], 12 * kByte)) << "interpolated from the vertices";
+}
+
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTop) {
   Camera* cam = MakeCamera({0, 0, 0}, {-20, 0, 0});  // looking up a little
   cam->clearFlags = CameraClearFlags::Skybox;

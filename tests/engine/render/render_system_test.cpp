@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/debug_lines.h"
@@ -13,6 +15,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/render/texture_library.h"
 #include "tests/support/world_fixture.h"
 
@@ -223,6 +226,31 @@ TEST_F(RenderSystemTest, SmallOnScreenMeshesAreLitPerVertexInBatchesOfTheirOwn) 
         }
     EXPECT_EQ(found, 1) << c.z;
   }
+}
+
+TEST_F(RenderSystemTest, TerrainsAndMarkedMeshesAreLitPerVertexAtAnySize) {
+  GameObject* ground = Make("ground");
+  ground->transform().SetPosition({-50, -2, -5});
+  auto* terrain = ground->AddComponent<TerrainRenderer>();
+  terrain->materials.resize(1);
+  MeshRenderer* marked = MakeMesh(PrimitiveType::Box, {0, 0, 0});
+  marked->lightPerVertex = true;
+  MeshRenderer* plain = MakeMesh(PrimitiveType::Sphere, {1, 0, 0});
+  Step(1);
+  ASSERT_EQ(rec->meshCalls.size(), 1u);
+  std::map<const Mesh*, bool> vertexLit;
+  for (const MeshBatch& b : rec->meshCalls[0].batches) vertexLit[b.mesh] = b.vertexLit;
+  ASSERT_EQ(vertexLit.size(), 3u);
+  EXPECT_TRUE(vertexLit[terrain->ResolveMesh()]) << "a terrain, though it fills the view";
+  EXPECT_TRUE(vertexLit[marked->ResolveMesh()]) << "a large box marked so";
+  EXPECT_FALSE(vertexLit[plain->ResolveMesh()]) << "a large sphere lit per pixel";
+
+  terrain->lightPerVertex = false;
+  Step(1);
+  for (const MeshBatch& b : rec->meshCalls[0].batches)
+    if (b.mesh == terrain->ResolveMesh()) {
+      EXPECT_FALSE(b.vertexLit) << "a scene can ask for per-pixel lighting";
+    }
 }
 
 TEST_F(RenderSystemTest, TexturesTooFineToShowDrawAsTheirMeanColour) {
