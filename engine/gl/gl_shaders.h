@@ -221,21 +221,20 @@ void main() {
 }
 )";
 
-// Quads (sprites, UI): up to eight textures per draw, chosen per vertex. Samplers are picked by
-// branches because GLSL ES 3.00 only indexes sampler arrays with constants.
+// Quads (sprites, UI). A batch holds up to eight textures, but each GL draw is a run of quads
+// that share one, sampled by one sampler: a software rasteriser runs every branch of a shader
+// for every pixel, so a sampler picked by branching per pixel cost a fetch for each of the
+// batch's textures (eight for a HUD) where one shows.
 inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSlot;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vSlot;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vSlot = int(aSlot + 0.5);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -243,28 +242,9 @@ void main() {
 inline constexpr const char* kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-flat in int vSlot;
-uniform sampler2D uTex0;
-uniform sampler2D uTex1;
-uniform sampler2D uTex2;
-uniform sampler2D uTex3;
-uniform sampler2D uTex4;
-uniform sampler2D uTex5;
-uniform sampler2D uTex6;
-uniform sampler2D uTex7;
+uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() {
-  vec4 t;
-  if (vSlot == 0) t = texture(uTex0, vUv);
-  else if (vSlot == 1) t = texture(uTex1, vUv);
-  else if (vSlot == 2) t = texture(uTex2, vUv);
-  else if (vSlot == 3) t = texture(uTex3, vUv);
-  else if (vSlot == 4) t = texture(uTex4, vUv);
-  else if (vSlot == 5) t = texture(uTex5, vUv);
-  else if (vSlot == 6) t = texture(uTex6, vUv);
-  else t = texture(uTex7, vUv);
-  fragColor = t * vColor;
-}
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
 inline constexpr const char* kLineVertex = R"(
