@@ -130,7 +130,7 @@ bool GlRenderer::Init(std::string* error) {
     return false;
 
   glUseProgram(quad_->id);
-  for (int i = 0; i < QuadBatch::kMaxTextures; ++i) glUniform1i((*quad_)[("uTex" + std::to_string(i)).c_str()], i);
+  glUniform1i((*quad_)["uTexture"], 0);
   for (const auto& p : meshVariants_) {
     glUseProgram(p->id);
     if ((*p)["uTexture"] >= 0) glUniform1i((*p)["uTexture"], 0);
@@ -152,8 +152,6 @@ bool GlRenderer::Init(std::string* error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, textureSlot)));
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -341,7 +339,7 @@ void GlRenderer::UseMeshVariant(MeshVariant variant) {
   const Vec3 light = Linear(lighting_.lightColor);
   glUniform3fv(p["uLightColor"], 1, glm::value_ptr(light));
   const Vec3 ambient = Linear(s.ambientLight);
-  const Vec3 ambientSky = ambient * 1.15f, ambientGround = ambient * 0.6f;
+  const Vec3 ambientSky = ambient * kAmbientSkyScale, ambientGround = ambient * kAmbientGroundScale;
   glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(ambientSky));
   glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ambientGround));
   const Vec3 fog = Linear(s.fogColor);
@@ -465,23 +463,29 @@ void GlRenderer::DrawQuads(std::span<const QuadVertex> vertices, std::span<const
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const bool cameraScissor = depthTest;  // sprites stay inside their camera's rect
+  glActiveTexture(GL_TEXTURE0);
   for (const QuadBatch& b : batches) {
     if (b.quadCount == 0) continue;
-    for (int i = 0; i < b.textureCount; ++i) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, resources_.Upload(b.textures[i] ? *b.textures[i] : *TextureLibrary::White()));
-    }
     if (b.scissor) {
       glEnable(GL_SCISSOR_TEST);
       ScissorTo(OnSurface(b.scissorRect));
     } else if (!cameraScissor) {
       glDisable(GL_SCISSOR_TEST);
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+    // One draw per run of quads on the same texture, in the batch's order.
+    const uint32_t end = b.firstQuad + b.quadCount;
+    for (uint32_t first = b.firstQuad; first < end;) {
+      const int slot = static_cast<int>(vertices[static_cast<size_t>(first) * 4].textureSlot + 0.5f);
+      uint32_t last = first + 1;
+      while (last < end && static_cast<int>(vertices[static_cast<size_t>(last) * 4].textureSlot + 0.5f) == slot) ++last;
+      const Texture* t = slot >= 0 && slot < b.textureCount ? b.textures[slot] : nullptr;
+      glBindTexture(GL_TEXTURE_2D, resources_.Upload(t ? *t : *TextureLibrary::White()));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<size_t>(first) * 6 * sizeof(uint32_t)));
+      first = last;
+    }
   }
   if (cameraScissor) ScissorTo(cameraRect_);
-  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

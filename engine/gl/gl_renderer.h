@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL renderer (3.3 core through libepoxy, ES 3.0 compatible subset): instanced lit meshes
 // (in shader variants: with or without a texture fetch, lit per pixel or per vertex), a gradient
-// sky drawn behind the opaque meshes, blended quads with up to eight textures per draw, lines,
+// sky drawn behind the opaque meshes, blended quads (a batch of up to eight textures drawn as runs
+// of one texture each, one sampler per pixel), lines,
 // frame capture, and the render scale: below 1 the cameras draw into a smaller surface that is
 // stretched over the window (with a filter) before the 2D layer, which stays at full resolution.
 // Meshes and textures are uploaded on first use and again when their version changes (GlResources).

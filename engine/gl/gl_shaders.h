@@ -29,11 +29,14 @@ float Specular(vec3 n, vec3 toLight, vec3 toEye) {
   float c8 = c4 * c4;
   return c8 * c8 * c8 * 0.18;
 }
-// How much of a surface shows through the fog, from the squared distance and its inverse root.
-float Visibility(float d2, float invD) {
-  if (uFogLinear != 0) return clamp((uFogEnd - d2 * invD) * uFogInvSpan, 0.0, 1.0);
+// How much of a surface shows through the fog, from the squared distance and its inverse root;
+// linear fog unclamped, so that a value interpolated across a triangle from its vertices (a large
+// one, lit per vertex) is clamped where each pixel is, and the fog's end does not creep outwards.
+float UnclampedVisibility(float d2, float invD) {
+  if (uFogLinear != 0) return (uFogEnd - d2 * invD) * uFogInvSpan;
   return exp2(-d2 * uFogK);
 }
+float Visibility(float d2, float invD) { return clamp(UnclampedVisibility(d2, invD), 0.0, 1.0); }
 )";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -103,13 +106,12 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 light = mix(ambient + uLightColor * diffuse, vec3(1.0), uUnlit);
   vec3 add = mix(uLightColor * specular, vec3(0.0), uUnlit) + emission;
-  float fog = Visibility(d2, invD);
 #if TEXTURED
   vLight = light;
   vAdd = add;
-  vFog = fog;
+  vFog = UnclampedVisibility(d2, invD);
 #else
-  vColor = vec4(sqrt(max(mix(uFogColor, color.rgb * color.rgb * light + add, fog), vec3(0.0))), color.a);
+  vColor = vec4(sqrt(max(mix(uFogColor, color.rgb * color.rgb * light + add, Visibility(d2, invD)), vec3(0.0))), color.a);
 #endif
 #else
   vNormal = normal;
@@ -162,7 +164,7 @@ void main() {
 #endif
 #if VERTEX_LIT
 #if TEXTURED
-  vec3 color = mix(uFogColor, base.rgb * base.rgb * vLight + vAdd, vFog);
+  vec3 color = mix(uFogColor, base.rgb * base.rgb * vLight + vAdd, clamp(vFog, 0.0, 1.0));
   fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
 #else
   fragColor = base;  // lit, fogged and encoded per vertex
@@ -219,21 +221,20 @@ void main() {
 }
 )";
 
-// Quads (sprites, UI): up to eight textures per draw, chosen per vertex. Samplers are picked by
-// branches because GLSL ES 3.00 only indexes sampler arrays with constants.
+// Quads (sprites, UI). A batch holds up to eight textures, but each GL draw is a run of quads
+// that share one, sampled by one sampler: a software rasteriser runs every branch of a shader
+// for every pixel, so a sampler picked by branching per pixel cost a fetch for each of the
+// batch's textures (eight for a HUD) where one shows.
 inline constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSlot;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vSlot;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vSlot = int(aSlot + 0.5);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -241,28 +242,9 @@ void main() {
 inline constexpr const char* kQuadFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-flat in int vSlot;
-uniform sampler2D uTex0;
-uniform sampler2D uTex1;
-uniform sampler2D uTex2;
-uniform sampler2D uTex3;
-uniform sampler2D uTex4;
-uniform sampler2D uTex5;
-uniform sampler2D uTex6;
-uniform sampler2D uTex7;
+uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() {
-  vec4 t;
-  if (vSlot == 0) t = texture(uTex0, vUv);
-  else if (vSlot == 1) t = texture(uTex1, vUv);
-  else if (vSlot == 2) t = texture(uTex2, vUv);
-  else if (vSlot == 3) t = texture(uTex3, vUv);
-  else if (vSlot == 4) t = texture(uTex4, vUv);
-  else if (vSlot == 5) t = texture(uTex5, vUv);
-  else if (vSlot == 6) t = texture(uTex6, vUv);
-  else t = texture(uTex7, vUv);
-  fragColor = t * vColor;
-}
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
 inline constexpr const char* kLineVertex = R"(

@@ -12,7 +12,8 @@ namespace tf {
 TF_REGISTER_COMPONENT(MeshRenderer);
 
 void MeshRenderer::Describe(ClassBuilder<MeshRenderer>& b) {
-  b.Field("primitive", &MeshRenderer::primitive).Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials);
+  b.Field("primitive", &MeshRenderer::primitive).Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials)
+      .Field("lightPerVertex", &MeshRenderer::lightPerVertex);
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {

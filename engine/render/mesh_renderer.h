@@ -24,6 +24,10 @@ class MeshRenderer : public Component {
   PrimitiveType primitive = PrimitiveType::Box;
   std::string mesh;
   std::vector<Material> materials;
+  /// Lit and fogged per vertex at any size on screen, not only when small: for large surfaces
+  /// whose normals turn little across a triangle (a terrain's gentle slopes), where per-pixel
+  /// lighting costs a software rasteriser much and shows little.
+  bool lightPerVertex = false;
 
   /// Draws `mesh` (made by code) instead of the named mesh or primitive; null undoes it.
   void SetMesh(std::shared_ptr<Mesh> mesh);

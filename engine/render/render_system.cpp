@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -14,6 +15,8 @@
 #include "engine/render/picture.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texel_footprint.h"
+#include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
 
 namespace tf {
@@ -137,20 +140,29 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const SceneLighting&
     clear.settings.fog = false;
     renderer_->BeginCamera(view, clear);
   }
-  CollectMeshes(world, camera, view);
+  CollectMeshes(world, camera, view, lighting);
   if (!batches_.empty()) renderer_->DrawMeshes(instances_, batches_);
   DrawSprites(world, camera, view);
   const DebugLines& lines = world.State<DebugLines>();
   if (lines.enabled && !lines.vertices().empty()) renderer_->DrawLines(lines.vertices());
 }
 
-void RenderSystem::CollectMeshes(World& world, const Camera& camera, const CameraView& view) {
+void RenderSystem::CollectMeshes(World& world, const Camera& camera, const CameraView& view,
+                                 const SceneLighting& lighting) {
   items_.clear();
   const auto planes = FrustumPlanes(view.viewProjection);
   // Screen-height fraction per unit of radius/distance (projection[1][1] is cot(fov/2)).
   const float lodScale = view.projection[1][1] * 0.5f;
   const Vec3 forward = camera.transform().forward();
   TextureLibrary& textures = world.State<TextureLibrary>();
+  // For the texel-footprint rule: the pixels the camera draws into (fewer below render scale 1)
+  // and the most light a lit surface can receive, as the shader squares it.
+  const float surfaceHeight = view.pixelRect.height * (camera.targetTexture ? 1.0f : renderer_->renderScale());
+  const bool fogged = camera.fog && lighting.settings.fog;
+  const Color& ambient = lighting.settings.ambientLight;
+  const Color& sun = lighting.lightColor;
+  const auto received = [&](float a, float l) { return a * a * kAmbientSkyScale + l * l; };
+  const float mostLight = std::max({received(ambient.r, sun.r), received(ambient.g, sun.g), received(ambient.b, sun.b)});
 
   for (Component* c : world.AllOfType(MeshRenderer::StaticType())) {
     auto* r = static_cast<MeshRenderer*>(c);
@@ -167,11 +179,27 @@ void RenderSystem::CollectMeshes(World& world, const Camera& camera, const Camer
                                                : radius * lodScale / std::max(distance, 1e-3f);
     const int lod = coverage > kLod1Coverage ? 0 : coverage > kLod2Coverage ? 1 : 2;
     if (lod > 0) mesh = r->ResolveMesh(lod);
-    const bool vertexLit = coverage < kVertexLitCoverage;
+    const bool vertexLit = coverage < kVertexLitCoverage || r->lightPerVertex;
+    const float screenPixels = 2 * coverage * surfaceHeight;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {
       const Material* m = r->MaterialFor(s);
       if (!m) m = &DefaultMaterial();
-      items_.push_back({mesh, m->ResolveTexture(textures), m, &model, distance, s, m->color.a < 0.999f, vertexLit});
+      const Texture* texture = m->ResolveTexture(textures);
+      const bool transparent = m->color.a < 0.999f;
+      Color color = m->color;
+      if (texture && !transparent) {
+        // Where the texture cannot show, the object draws without the fetch in its mean colour.
+        const float visibility = fogged ? lighting.settings.FogVisibility(std::max(distance - radius, 0.0f)) : 1.0f;
+        const float colorScale = std::max({color.r, color.g, color.b});
+        const float tiling = std::max(std::fabs(m->tiling.x), std::fabs(m->tiling.y));
+        if (ShowsAsMeanColor(*texture, tiling, screenPixels,
+                             ScreenContrast(colorScale, visibility, m->unlit ? 1.0f : mostLight))) {
+          const Color& mean = texture->meanColor();
+          color = {color.r * mean.r, color.g * mean.g, color.b * mean.b, color.a};
+          texture = nullptr;
+        }
+      }
+      items_.push_back({mesh, texture, m, &model, color, distance, s, transparent, vertexLit});
     }
   }
 
@@ -214,7 +242,7 @@ void RenderSystem::BatchItems() {
       b.firstInstance = static_cast<uint32_t>(instances_.size());
       batches_.push_back(b);
     }
-    instances_.push_back({*item.model, item.material->color, item.material->emission});
+    instances_.push_back({*item.model, item.color, item.material->emission});
     ++batches_.back().instanceCount;
   }
   // Opaque batches front to back, so the depth test rejects hidden pixels before they are shaded.
@@ -270,7 +298,7 @@ std::shared_ptr<Texture> RenderSystem::RenderToTexture(World& world, const GameO
       const Material* m = part.renderer->MaterialFor(s);
       if (!m) m = &DefaultMaterial();
       items_.push_back(
-          {part.mesh, m->ResolveTexture(textures), m, &part.model, distance, s, m->color.a < 0.999f, false});
+          {part.mesh, m->ResolveTexture(textures), m, &part.model, m->color, distance, s, m->color.a < 0.999f, false});
     }
   }
   BatchItems();

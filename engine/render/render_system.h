@@ -59,6 +59,7 @@ class RenderSystem final : public EngineSystem {
     const Texture* texture;
     const Material* material;
     const Mat4* model;
+    Color color;  // the material's, times the texture's mean where the texture cannot show
     float distance;
     int submesh;
     bool transparent;
@@ -78,7 +79,7 @@ class RenderSystem final : public EngineSystem {
   };
 
   void DrawCamera(World& world, Camera& camera, const SceneLighting& lighting);
-  void CollectMeshes(World& world, const Camera& camera, const CameraView& view);
+  void CollectMeshes(World& world, const Camera& camera, const CameraView& view, const SceneLighting& lighting);
   /// Sorts items_ into instances_ and batches_.
   void BatchItems();
   void CollectSubject(const GameObject& object, const Mat4& toSubject, bool root);

@@ -28,6 +28,11 @@ struct CameraView {
   Color background;
 };
 
+/// The ambient light's strength on a surface facing up and facing down (the mesh shading blends
+/// the two by the normal).
+inline constexpr float kAmbientSkyScale = 1.15f;
+inline constexpr float kAmbientGroundScale = 0.6f;
+
 /// The light, fog and sky of the frame.
 struct SceneLighting {
   Vec3 lightDirection{0, -1, 0};  // the way the light travels

@@ -128,7 +128,7 @@ void SoftwareRenderer::DrawTriangle(const Vec4 clip[3], const Vec3 normal[3], co
       const Vec3 albedo = Vec3(base) * Vec3(base);
       const Vec3 n = glm::normalize(normal[0] * b[0] + normal[1] * b[1] + normal[2] * b[2]);
       const float diffuse = std::max(glm::dot(n, toLight), 0.0f);
-      const Vec3 skyMix = glm::mix(ambient * 0.6f, ambient * 1.15f, n.y * 0.5f + 0.5f);
+      const Vec3 skyMix = glm::mix(ambient * kAmbientGroundScale, ambient * kAmbientSkyScale, n.y * 0.5f + 0.5f);
       Vec3 lit = batch.unlit ? albedo : albedo * (skyMix + light * diffuse);
       lit += emission;
       target_.SetPixel(px, py, {std::sqrt(std::max(lit.x, 0.0f)), std::sqrt(std::max(lit.y, 0.0f)),

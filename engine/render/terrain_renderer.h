@@ -20,6 +20,10 @@ class TerrainRenderer : public MeshRenderer {
   /// Largest accepted number of samples per side (a 513x513 grid is about half a million triangles).
   static constexpr int kMaxResolution = 513;
 
+  /// A height field is lit per vertex unless its scene says otherwise: its normals turn slowly
+  /// from one sample to the next, and it covers much of the screen.
+  TerrainRenderer() { lightPerVertex = true; }
+
   /// Samples per side (2..kMaxResolution).
   int resolution = 65;
   Vec3 size{100, 20, 100};

@@ -181,6 +181,39 @@ TEST_F(GlRender, LinearFogIsClearBeforeItsStartAndSolidPastItsEnd) {
   EXPECT_TRUE(world().State<RenderSettings>().fog) << "the scene's fog stays on for the other cameras";
 }
 
+TEST_F(GlRender, ALargeSurfaceLitPerVertexEndsInTheFogWhereOneLitPerPixelDoes) {
+  // A floor of a few large triangles 1 below the eye, seen along it: rows of the picture are
+  // distances (about 30 units 21 pixels below the middle, 5 units 125 below). Lit per vertex, its
+  // fog is interpolated from the vertices and clamped per pixel, so past the fog's end it is the
+  // fog's colour as when lit per pixel, and before it the same blend.
+  MakeCamera({0, 0, 0});
+  RenderSettings& rs = world().State<RenderSettings>();
+  rs.sky = SkyMode::None;
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 2;
+  rs.fogEndDistance = 10;
+  rs.fogColor = {0.0f, 0.4f, 0.7f, 1};
+  auto plainWhite = Texture::Create(Bitmap(4, 4, {1, 1, 1, 1}));
+  plainWhite->mipmaps = false;  // sampled, never drawn as its mean
+  world().State<TextureLibrary>().Register("white without mipmaps", plainWhite);
+  MeshRenderer* floor = MakeMesh(PrimitiveType::Plane, {0, -1, 40}, Vec3(10), {0.9f, 0.1f, 0.1f, 1},
+                                 "white without mipmaps");
+  floor->materials[0].unlit = true;
+  Color perPixel[2], perVertex[2];
+  for (bool vertexLit : {false, true}) {
+    floor->lightPerVertex = vertexLit;
+    const Bitmap shot = Frame();
+    Color* out = vertexLit ? perVertex : perPixel;
+    out[0] = At(shot, 640, 360 - 21);
+    out[1] = At(shot, 640, 360 - 125);
+  }
+  EXPECT_TRUE(Near(perPixel[0], rs.fogColor, 2 * kByte));
+  EXPECT_TRUE(Near(perVertex[0], rs.fogColor, 2 * kByte)) << "30 units away is past the fog's end";
+  EXPECT_GT(perPixel[1].r, 0.3f) << "5 units away is partly clear";
+  EXPECT_TRUE(Near(perVertex[1], perPixel[1], 12 * kByte)) << "interpolated from the vertices";
+}
+
 TEST_F(GlRender, SkyGradientRunsFromHorizonToTop) {
   Camera* cam = MakeCamera({0, 0, 0}, {-20, 0, 0});  // looking up a little
   cam->clearFlags = CameraClearFlags::Skybox;
@@ -419,12 +452,53 @@ TEST_F(GlRender, UntexturedMaterialsDrawWithTheVariantThatFetchesNoTexture) {
   MakeLight({30, 25, 0});
   MeshRenderer* box = MakeMesh(PrimitiveType::Box, {0, 0, 0}, Vec3(2.5f), {0.8f, 0.4f, 0.2f, 1});
   const Bitmap untextured = Frame();
-  box->materials[0].texture = "solid(#ffffff)";
+  // White without mipmaps: a plain texture with a chain would be drawn as its mean, untextured.
+  auto plainWhite = Texture::Create(Bitmap(4, 4, {1, 1, 1, 1}));
+  plainWhite->mipmaps = false;
+  lib.Register("white without mipmaps", plainWhite);
+  box->materials[0].texture = "white without mipmaps";
   const Bitmap textured = Frame();
   for (auto [x, y] : {std::pair{640, 360}, std::pair{560, 300}, std::pair{700, 420}}) {
     EXPECT_GT(At(untextured, x, y).r, 0.3f) << "the box covers " << x << "," << y;
     EXPECT_TRUE(Near(At(untextured, x, y), At(textured, x, y), 1.5f * kByte)) << x << "," << y;
   }
+}
+
+TEST_F(GlRender, ATextureTooFineToShowLooksLikeItsMeanColourWithoutTheFetch) {
+  // Two unit spheres 60 units away (18 pixels across their bounding spheres) under a one-texel
+  // checker: the left one's repeated twice reaches the checker's flat first level and draws in
+  // its mean grey without a fetch; the right one's, once around, samples it (level 0 blended with
+  // 1). On average over their pixels they look the same.
+  MakeCamera({0, 0, 0});
+  world().State<RenderSettings>().sky = SkyMode::None;
+  MakeLight({30, 25, 0});
+  const char* fine = "checker(#ffffff,#000000,64)";
+  MeshRenderer* flattened = MakeMesh(PrimitiveType::Sphere, {-3, 0, 60}, Vec3(1), {1, 0.8f, 0.6f, 1}, fine);
+  flattened->materials[0].tiling = {2, 2};
+  MakeMesh(PrimitiveType::Sphere, {3, 0, 60}, Vec3(1), {1, 0.8f, 0.6f, 1}, fine);
+  const Bitmap shot = Frame();
+  const Color background{0.2f, 0.1f, 0.3f, 1};
+  // The mean colour of the sphere's pixels (those unlike the background) within 12 pixels of x.
+  const auto sphereMean = [&](int centreX, int* covered) {
+    Color sum{0, 0, 0, 0};
+    *covered = 0;
+    for (int y = 360 - 12; y <= 360 + 12; ++y)
+      for (int x = centreX - 12; x <= centreX + 12; ++x) {
+        const Color c = At(shot, x, y);
+        if (Near(c, background, 2 * kByte)) continue;
+        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 0};
+        ++*covered;
+      }
+    const float n = static_cast<float>(std::max(*covered, 1));
+    return Color{sum.r / n, sum.g / n, sum.b / n, 1};
+  };
+  int flatPixels = 0, sampledPixels = 0;
+  const Color flat = sphereMean(640 - 31, &flatPixels);
+  const Color textured = sphereMean(640 + 31, &sampledPixels);
+  EXPECT_GT(flatPixels, 60);
+  EXPECT_GT(sampledPixels, 60);
+  EXPECT_GT(flat.r, 0.25f) << "lit grey, not black";
+  EXPECT_TRUE(Near(flat, textured, 10 * kByte));
 }
 
 TEST_F(GlRender, TheSkyFillsOnlyWhatNothingCoversAndShowsThroughSeeThroughMeshes) {

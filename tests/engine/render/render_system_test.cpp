@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/render/camera.h"
 #include "engine/render/canvas2d.h"
 #include "engine/render/debug_lines.h"
@@ -13,6 +15,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/render/texture_library.h"
 #include "tests/support/world_fixture.h"
 
@@ -223,6 +226,86 @@ TEST_F(RenderSystemTest, SmallOnScreenMeshesAreLitPerVertexInBatchesOfTheirOwn) 
         }
     EXPECT_EQ(found, 1) << c.z;
   }
+}
+
+TEST_F(RenderSystemTest, TerrainsAndMarkedMeshesAreLitPerVertexAtAnySize) {
+  GameObject* ground = Make("ground");
+  ground->transform().SetPosition({-50, -2, -5});
+  auto* terrain = ground->AddComponent<TerrainRenderer>();
+  terrain->materials.resize(1);
+  MeshRenderer* marked = MakeMesh(PrimitiveType::Box, {0, 0, 0});
+  marked->lightPerVertex = true;
+  MeshRenderer* plain = MakeMesh(PrimitiveType::Sphere, {1, 0, 0});
+  Step(1);
+  ASSERT_EQ(rec->meshCalls.size(), 1u);
+  std::map<const Mesh*, bool> vertexLit;
+  for (const MeshBatch& b : rec->meshCalls[0].batches) vertexLit[b.mesh] = b.vertexLit;
+  ASSERT_EQ(vertexLit.size(), 3u);
+  EXPECT_TRUE(vertexLit[terrain->ResolveMesh()]) << "a terrain, though it fills the view";
+  EXPECT_TRUE(vertexLit[marked->ResolveMesh()]) << "a large box marked so";
+  EXPECT_FALSE(vertexLit[plain->ResolveMesh()]) << "a large sphere lit per pixel";
+
+  terrain->lightPerVertex = false;
+  Step(1);
+  for (const MeshBatch& b : rec->meshCalls[0].batches)
+    if (b.mesh == terrain->ResolveMesh()) {
+      EXPECT_FALSE(b.vertexLit) << "a scene can ask for per-pixel lighting";
+    }
+}
+
+TEST_F(RenderSystemTest, TexturesTooFineToShowDrawAsTheirMeanColour) {
+  // A one-texel checker (64x64, flat from its first mipmap level on) on unit spheres, whose
+  // bounding sphere (their box's) is about 1080 / distance pixels across at 720 pixels high: flat
+  // from 64 / (2 pi) = 10.2 pixels, beyond about 106 units. Another sphere at 150 with a coarse
+  // checker keeps it; a see-through one keeps its texture too.
+  const char* fine = "checker(#ffffff,#000000,64)";
+  MeshRenderer* near = MakeMesh(PrimitiveType::Sphere, {0, 0, 20}, fine);
+  MeshRenderer* far = MakeMesh(PrimitiveType::Sphere, {2, 0, 140}, fine, {0.5f, 1, 1, 1});
+  MeshRenderer* coarse = MakeMesh(PrimitiveType::Sphere, {4, 0, 140}, "checker(#ffffff,#000000,4)");
+  MeshRenderer* glass = MakeMesh(PrimitiveType::Sphere, {6, 0, 140}, fine, {1, 1, 1, 0.5f});
+  const auto drawnWith = [&](const MeshRenderer* r, Color* color) -> const Texture* {
+    for (const auto& call : rec->meshCalls)
+      for (const MeshBatch& b : call.batches)
+        for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+          if (call.instances[i].model[3].x == r->transform().position().x) {
+            *color = call.instances[i].color;
+            return b.texture;
+          }
+    ADD_FAILURE() << "not drawn";
+    return nullptr;
+  };
+  TextureLibrary& lib = world().State<TextureLibrary>();
+  Step(1);
+  Color color;
+  EXPECT_EQ(drawnWith(near, &color), lib.Get(fine).get());
+  EXPECT_EQ(drawnWith(far, &color), nullptr) << "drawn without the fetch";
+  EXPECT_NEAR(color.r, 0.25f, 1e-3) << "the material's colour times the texture's mean grey";
+  EXPECT_NEAR(color.g, 0.5f, 1e-3);
+  EXPECT_EQ(color.a, 1.0f);
+  EXPECT_NE(drawnWith(coarse, &color), nullptr);
+  EXPECT_EQ(color.r, 1.0f);
+  EXPECT_NE(drawnWith(glass, &color), nullptr);
+
+  // At half the render scale an object is drawn into half the pixels: 70 units away the near
+  // sphere is 15.4 window pixels across, 7.7 drawn, so flat only at the lower scale.
+  near->transform().SetPosition({0, 0, 60});
+  Step(1);
+  EXPECT_NE(drawnWith(near, &color), nullptr);
+  rec->SetRenderScale(0.5f);
+  Step(1);
+  EXPECT_EQ(drawnWith(near, &color), nullptr);
+  rec->SetRenderScale(1);
+
+  // Dense fog hides even the coarse checker on the far sphere; a camera without fog shows it.
+  RenderSettings& settings = world().State<RenderSettings>();
+  settings.fog = true;
+  settings.fogMode = FogMode::ExponentialSquared;
+  settings.fogDensity = 0.05f;
+  Step(1);
+  EXPECT_EQ(drawnWith(coarse, &color), nullptr);
+  camera->fog = false;
+  Step(1);
+  EXPECT_NE(drawnWith(coarse, &color), nullptr);
 }
 
 TEST_F(RenderSystemTest, OpaqueBatchesGoFrontToBackBeforeTheTransparentOnes) {
