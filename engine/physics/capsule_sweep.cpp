@@ -6,20 +6,23 @@
 namespace tf::physics_detail {
 namespace {
 
-// Closer than this at the start counts as touching. Bullet's cast stops within 0.001 of a touch;
-// twice that keeps every start it would call a touch on its side.
+// Closer than this at the start counts as touching (Bullet's cast calls 0.001 a touch).
 constexpr float kTouching = 0.002f;
+// Bullet's conservative advancement, followed step for step: it stops once the gap is under a
+// millimetre and gives up after 64 steps.
+constexpr float kStopGap = 0.001f;
+constexpr int kMaxSteps = 64;
 
-// The first t in [0, 1] at which p + m t enters the sphere of radius r at the origin (squared
-// terms as given), or a value above 1 when it never does.
-float EnterSphere(const Vec3& p, const Vec3& m, float r) {
-  const float a = glm::dot(m, m);
-  const float b = glm::dot(p, m);
-  const float c = glm::dot(p, p) - r * r;
-  if (a <= 0 || b >= 0) return 2;  // still, or moving away from the centre
-  const float disc = b * b - a * c;
-  if (disc < 0) return 2;
-  return (-b - std::sqrt(disc)) / a;
+// The gap between the capsules with the moving centre at `p` (relative to the other's centre),
+// as the moving centre against the segment of half length h grown by r; `normal` points from the
+// other capsule at the moving one. False where the centre lies on the segment (no direction).
+bool GapAt(const Vec3& p, float h, float r, float& gap, Vec3& normal) {
+  const Vec3 v = p - Vec3(0, std::clamp(p.y, -h, h), 0);
+  const float len = glm::length(v);
+  if (len < 1e-6f) return false;
+  gap = len - r;
+  normal = v / len;
+  return true;
 }
 
 }  // namespace
@@ -28,37 +31,26 @@ CapsuleSweep SweepUprightCapsules(const Vec3& from, const Vec3& motion, float ha
                                   const Vec3& other, float otherHalfLine, float otherRadius, float& fraction,
                                   Vec3& normal, Vec3& point) {
   // The moving capsule's centre against the other's segment grown by the moving one's segment
-  // (both vertical, so their sum is one vertical segment) and by both radii.
+  // (both vertical, so their sum is one vertical segment) and by both radii. The distance between
+  // two upright capsules is exact in closed form, so each step of the advancement is a few
+  // operations where Bullet runs GJK; the steps are Bullet's own, so a move ends where it did.
   const Vec3 p = from - other;
   const float h = halfLine + otherHalfLine;
   const float r = radius + otherRadius;
-  const Vec3 nearStart(0, std::clamp(p.y, -h, h), 0);
-  if (glm::length(p - nearStart) < r + kTouching) return CapsuleSweep::Undecided;
-
-  float t = 2;
-  // The side: a circle of radius r in x-z, entered while the height is within the segment.
-  const float a = motion.x * motion.x + motion.z * motion.z;
-  const float b = p.x * motion.x + p.z * motion.z;
-  const float c = p.x * p.x + p.z * p.z - r * r;
-  if (a > 0 && b < 0) {
-    const float disc = b * b - a * c;
-    if (disc >= 0) {
-      const float ts = (-b - std::sqrt(disc)) / a;
-      const float y = p.y + motion.y * ts;
-      if (ts >= 0 && y >= -h && y <= h) t = ts;
-    }
+  float gap;
+  Vec3 n;
+  if (!GapAt(p, h, r, gap, n) || gap < kTouching) return CapsuleSweep::Undecided;
+  float t = 0;
+  for (int step = 0; gap > kStopGap; ++step) {
+    // Closing speed along the normal; none (moving away or along) means no touch.
+    const float closing = -glm::dot(motion, n);
+    if (closing <= 1.1920929e-7f) return CapsuleSweep::Miss;
+    const float next = t + gap / closing;
+    if (next > 1 || next <= t) return CapsuleSweep::Miss;
+    t = next;
+    if (!GapAt(p + motion * t, h, r, gap, n) || step + 1 > kMaxSteps) return CapsuleSweep::Miss;
   }
-  // The ends: spheres around the segment's end points. The first entry into the capsule is the
-  // first entry into any of its three convex parts.
-  t = std::min(t, EnterSphere(p - Vec3(0, h, 0), motion, r));
-  t = std::min(t, EnterSphere(p + Vec3(0, h, 0), motion, r));
-  if (t > 1 || t < 0) return CapsuleSweep::Miss;
-
   const Vec3 at = p + motion * t;
-  Vec3 n = at - Vec3(0, std::clamp(at.y, -h, h), 0);
-  const float nl = glm::length(n);
-  if (nl < 1e-6f) return CapsuleSweep::Undecided;
-  n /= nl;
   // The other segment's point nearest the moving one: the middle of the heights they share, or
   // the nearer end when they share none.
   const float lo = std::max(at.y - halfLine, -otherHalfLine), hi = std::min(at.y + halfLine, otherHalfLine);

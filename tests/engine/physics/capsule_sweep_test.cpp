@@ -1,5 +1,6 @@
-// The closed-form sweep of an upright capsule against another, checked against Bullet's convex
-// cast of the same two capsules on many seeded cases, and a controller walking into another.
+// The sweep of an upright capsule against another (Bullet's steps over a closed-form distance),
+// checked against Bullet's convex cast of the same two capsules on many seeded cases, and a
+// controller walking into another.
 
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
@@ -185,15 +186,13 @@ TEST(CapsuleSweep, MatchesBulletsConvexCastOnSeededCases) {
         continue;
       }
       ++touches;
-      // Bullet stops where the gap is under a millimetre, just before the exact touch (at a
-      // shallow angle that is several millimetres earlier along the motion).
+      // Both stop on the same steps, where the gap first falls under a millimetre.
       const float length = glm::length(c.motion);
-      EXPECT_LE(ref.fraction * length, t * length + 1e-4f);
-      EXPECT_NEAR(t * length, ref.fraction * length, 0.01f);
-      EXPECT_NEAR(Gap(c.mover, c.mover.centre + c.motion * ref.fraction, c.other), 0.0005f, 0.0007f)
-          << "Bullet's stop is within its millimetre of the exact touch";
-      EXPECT_NEAR(Gap(c.mover, c.mover.centre + c.motion * t, c.other), 0.0f, 1e-4f) << "touching exactly";
-      EXPECT_GT(glm::dot(n, ref.normal), 0.999f) << "normal " << n.x << " " << n.y << " " << n.z;
+      EXPECT_NEAR(t * length, ref.fraction * length, 2e-4f);
+      const float gap = Gap(c.mover, c.mover.centre + c.motion * t, c.other);
+      EXPECT_GE(gap, -1e-5f) << "never inside the other";
+      EXPECT_LE(gap, 0.001f + 1e-5f) << "within Bullet's millimetre of the touch";
+      EXPECT_GT(glm::dot(n, ref.normal), 0.9999f) << "normal " << n.x << " " << n.y << " " << n.z;
       EXPECT_LT(glm::dot(n, c.motion), 0.0f) << "the normal faces the motion";
       EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
       EXPECT_NEAR(p.x, ref.point.x, 0.01f);
@@ -219,7 +218,7 @@ TEST(CapsuleSweep, MatchesBulletsConvexCastOnSeededCases) {
   EXPECT_GE(misses, 200);
 }
 
-TEST(CapsuleSweep, EdgeCasesOfTheClosedForm) {
+TEST(CapsuleSweep, EdgeCases) {
   float t = -1;
   Vec3 n(0), p(0);
   // Straight down onto another's top end: the ends touch at the summed length and radii.
@@ -236,12 +235,14 @@ TEST(CapsuleSweep, EdgeCasesOfTheClosedForm) {
   // Moving away, stopping short, or passing exactly along the surface: no touch.
   EXPECT_EQ(SweepUprightCapsules({4, 0, 0}, {4, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Miss);
   EXPECT_EQ(SweepUprightCapsules({4, 0, 0}, {-2.5f, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Miss);
-  EXPECT_EQ(SweepUprightCapsules({4, 0, 1.001f}, {-8, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Miss);
-  // Exactly along the surface: a touch whose normal is square to the motion (which a controller's
-  // sweep passes, as it passes every surface it moves along).
+  EXPECT_EQ(SweepUprightCapsules({4, 0, 1.01f}, {-8, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Miss);
+  // Exactly along the surface: the gap falls under a millimetre just before the tangent point, a
+  // touch whose normal is nearly square to the motion (which a controller's sweep passes, as it
+  // passes every surface it moves along).
   ASSERT_EQ(SweepUprightCapsules({4, 0, 1.0f}, {-8, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Touch);
-  EXPECT_NEAR(t, 0.5f, 1e-4f);
-  EXPECT_NEAR(n.z, 1.0f, 1e-4f);
+  EXPECT_NEAR(t, 0.5f, 0.01f);
+  EXPECT_LT(t, 0.5f);
+  EXPECT_NEAR(n.z, 1.0f, 0.01f);
   // Zero motion and a capsule without a segment (a sphere) are fine.
   EXPECT_EQ(SweepUprightCapsules({4, 0, 0}, {0, 0, 0}, 0.5f, 0.5f, {0, 0, 0}, 0.5f, 0.5f, t, n, p), CapsuleSweep::Miss);
   ASSERT_EQ(SweepUprightCapsules({3, 3, 0}, {-3, -3, 0}, 0, 0.5f, {0, 0, 0}, 0, 0.5f, t, n, p), CapsuleSweep::Touch);
