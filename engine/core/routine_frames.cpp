@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kGranule = 64;       // sizes are rounded up to this
 constexpr std::size_t kClasses = 32;       // frames up to 2 KiB are recycled; larger go to the heap
 constexpr std::size_t kMaxKeptPerClass = 4096;
+// Cache-line aligned, so a routine's record and its first locals share predictable lines.
+constexpr std::align_val_t kAlign{64};
 
 struct FreeBlock {
   FreeBlock* next;
@@ -34,7 +36,7 @@ struct FreeLists {
       for (FreeBlock* b = heads[c]; b;) {
         TF_UNPOISON(b, bytes);
         FreeBlock* next = b->next;
-        ::operator delete(b, bytes);
+        ::operator delete(b, bytes, kAlign);
         b = next;
       }
     }
@@ -51,7 +53,7 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule 
 
 void* Allocate(std::size_t size) {
   const std::size_t c = ClassOf(size);
-  if (c >= kClasses) return ::operator new(size);
+  if (c >= kClasses) return ::operator new(size, kAlign);
   const std::size_t bytes = (c + 1) * kGranule;
   if (FreeBlock* b = lists.heads[c]) {
     TF_UNPOISON(b, bytes);
@@ -60,18 +62,18 @@ void* Allocate(std::size_t size) {
     --lists.kept;
     return b;
   }
-  return ::operator new(bytes);
+  return ::operator new(bytes, kAlign);
 }
 
 void Free(void* frame, std::size_t size) noexcept {
   const std::size_t c = ClassOf(size);
   if (c >= kClasses) {
-    ::operator delete(frame, size);
+    ::operator delete(frame, size, kAlign);
     return;
   }
   const std::size_t bytes = (c + 1) * kGranule;
   if (lists.counts[c] >= kMaxKeptPerClass) {
-    ::operator delete(frame, bytes);
+    ::operator delete(frame, bytes, kAlign);
     return;
   }
   auto* b = static_cast<FreeBlock*>(frame);

@@ -8,7 +8,7 @@
 
 namespace tf::routine_frames {
 
-/// Memory for a coroutine frame of `size` bytes (max_align_t aligned).
+/// Memory for a coroutine frame of `size` bytes (aligned to a 64-byte cache line).
 void* Allocate(std::size_t size);
 /// Returns a frame from Allocate(size) to the free list of its size.
 void Free(void* frame, std::size_t size) noexcept;

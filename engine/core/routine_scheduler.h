@@ -33,11 +33,14 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::FinalAwaiter;
-  void Resume(RoutineState& s);
+  friend struct RoutineState;
+  void Resume(RoutineState& s, int64_t frame);
+  void AfterStep(RoutineState& s);
+  void DestroyFrame(RoutineState& s);
   void Kill(RoutineState& s);
   void Unlink(RoutineState& s);
   void Compact();
-  bool Due(const RoutineState& s) const;
+  bool Due(RoutineState& s) const;
 
   World& world_;
   std::vector<RoutineState*> waiting_;        // every live routine in start order; null where one ended

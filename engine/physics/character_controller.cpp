@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/capsule_sweep.h"
 #include "engine/physics/physics_bullet.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
@@ -208,6 +209,12 @@ int DownSweepBox(const Vec3& lowCentre, float halfLine, float radius, float leng
   return 1;
 }
 
+// A capsule along y whose pose keeps y up (controllers never turn their capsule).
+bool IsUpright(const btCapsuleShape& capsule, const btCollisionObject& o) {
+  const btMatrix3x3& basis = o.getWorldTransform().getBasis();
+  return capsule.getUpAxis() == 1 && basis[1][1] >= 1 - 1e-7f;
+}
+
 }  // namespace
 
 void CharacterController::GatherCandidates(const Vec3& min, const Vec3& max) {
@@ -278,6 +285,20 @@ bool CharacterController::Sweep(const Vec3& from, const Vec3& to, SweepHit& hit)
       if (res == 0) continue;
       if (res == 1) {
         btCollisionWorld::LocalConvexResult result(o, nullptr, ToBt(n), ToBt(p), t / length);
+        cb.addSingleResult(result, true);
+        continue;
+      }
+    }
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE && IsUpright(*static_cast<const btCapsuleShape*>(shape), *o)) {
+      // Another controller (or an upright capsule): closed form, unless they touch at the start.
+      const auto* other = static_cast<const btCapsuleShape*>(shape);
+      float t;
+      Vec3 n, p;
+      const CapsuleSweep res = SweepUprightCapsules(from, motion, halfLine, r, ToVec(o->getWorldTransform().getOrigin()),
+                                                    other->getHalfHeight(), other->getRadius(), t, n, p);
+      if (res == CapsuleSweep::Miss) continue;
+      if (res == CapsuleSweep::Touch) {
+        btCollisionWorld::LocalConvexResult result(o, nullptr, ToBt(n), ToBt(p), t);
         cb.addSingleResult(result, true);
         continue;
       }

@@ -186,6 +186,59 @@ TEST_F(Routines, AwaitingARoutineRunsItToTheEndFirst) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"outer@0", "begin@0", "resumed@3", "after@3"}));
 }
 
+TEST_F(Routines, EveryWaitInsideAnAwaitedRoutineResumesItThenTheAwaitingOneGoesOn) {
+  // The waits of an awaited routine resume the inner frame; once it ends, the outer one's own
+  // next-frame wait resumes the outer frame again.
+  owner->StartRoutine([](Routines& t) -> Routine {
+    t.Note("outer");
+    co_await [](Routines& t) -> Routine {
+      co_await NextFrame{};
+      t.Note("inner next frame");
+      co_await WaitForSeconds{2.0 / 60};
+      t.Note("inner seconds");
+      co_await EndOfFrame{};
+      t.Note("inner end of frame");
+      int polls = 0;
+      auto second = [&polls] { return ++polls >= 2; };
+      co_await WaitUntil{second};
+      t.Note("inner until");
+    }(t);
+    t.Note("outer again");
+    co_await NextFrame{};
+    t.Note("outer next frame");
+  }(*this));
+  Step(7);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"outer@0", "inner next frame@1", "inner seconds@3",
+                                                 "inner end of frame@3", "inner until@4", "outer again@4",
+                                                 "outer next frame@5"}));
+  EXPECT_EQ(world().routines().RunningCount(), 0u);
+}
+
+TEST_F(Routines, ARoutineStoppingItselfAndALaterOneInItsStepEndsBoth) {
+  RoutineId self = 0, later = 0;
+  auto owned = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = owned;
+  self = owner->StartRoutine([](Routines& t, RoutineId* me, RoutineId* next, std::shared_ptr<int>) -> Routine {
+    co_await NextFrame{};
+    t.Note("stops");
+    t.owner->StopRoutine(*next);
+    t.owner->StopRoutine(*me);
+    t.Note("finishes its step");
+    co_await NextFrame{};
+    t.Note("never");
+  }(*this, &self, &later, std::move(owned)));
+  later = owner->StartRoutine([](Routines& t) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      t.Note("later");
+    }
+  }(*this));
+  Step(3);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"stops@1", "finishes its step@1"}));
+  EXPECT_TRUE(watch.expired()) << "the stopped frame released its locals";
+  EXPECT_EQ(world().routines().RunningCount(), 0u);
+}
+
 TEST_F(Routines, ARoutineMayDeactivateItsOwnObject) {
   owner->StartRoutine([](Routines& t) -> Routine {
     co_await NextFrame{};
