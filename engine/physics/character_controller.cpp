@@ -223,7 +223,7 @@ void CharacterController::GatherCandidates(const Vec3& min, const Vec3& max) {
   gatherMin_ = min;
   gatherMax_ = max;
   PhysicsWorld& physics = *physics_;
-  // Statics come from the grid (or the few added since it was built), the rest from the movers tree.
+  // Statics come from the grid (or the few added since it was built), the rest from the movers grid.
   physics.RefreshGrid();
   physics.grid_.Query(min, max, layers::kAll, false, [&](Collider* c, const QueryShape&) {
     if (c->inWorld_ && physics.MayTouch(*this, *c)) candidates.push_back(c);
@@ -233,25 +233,16 @@ void CharacterController::GatherCandidates(const Vec3& min, const Vec3& max) {
     if (Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, min, max) && !c->builtTrigger_ && physics.MayTouch(*this, *c))
       candidates.push_back(c);
   }
-  auto& stack = physics.overlapStack_;
-  stack.clear();
-  if (physics.bt_->movers.m_root) stack.push_back(physics.bt_->movers.m_root);
-  while (!stack.empty()) {
-    const btDbvtNode* node = stack.back();
-    stack.pop_back();
-    const btVector3& mn = node->volume.Mins();
-    const btVector3& mx = node->volume.Maxs();
-    if (!Overlaps(mn, mx, min, max)) continue;
-    if (node->isinternal()) {
-      stack.push_back(node->childs[0]);
-      stack.push_back(node->childs[1]);
-      continue;
-    }
-    auto* c = static_cast<Collider*>(node->data);
+  const size_t firstMover = candidates.size();
+  physics.moverGrid_.Query(min, max, layers::kAll, false, [&](Collider* c) {
     const btBroadphaseProxy* proxy = c->btObject_->getBroadphaseHandle();
-    if (!Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, min, max)) continue;
-    if (!c->builtTrigger_ && c->inWorld_ && physics.MayTouch(*this, *c)) candidates.push_back(c);
-  }
+    if (Overlaps(proxy->m_aabbMin, proxy->m_aabbMax, min, max) && c->inWorld_ && physics.MayTouch(*this, *c))
+      candidates.push_back(c);
+  });
+  // The sweeps keep the first of equally near hits, so the movers go in an order that depends on
+  // who they are, not on the cells they were filed in.
+  std::sort(candidates.begin() + static_cast<std::ptrdiff_t>(firstMover), candidates.end(),
+            [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
 }
 
 bool CharacterController::Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) {

@@ -112,6 +112,7 @@ class Collider : public Component {
   int gridSlot_ = -1;                    // slot in the static query grid, or -1
   int pendingIndex_ = -1;                // place among the statics waiting for the grid, or -1
   btDbvtNode* moverLeaf_ = nullptr;  // leaf in the movers query tree, or null
+  int moverSlot_ = -1;               // slot in the movers grid (with every movers tree leaf), or -1
   bool movedStatic_ = false;  // a static the game has moved: kept out of the grid from then on
   Vec3 stepVelocity_{0};  // a dynamic body's velocity as the step began (impact speeds)
   Vec3 shapePosition_{0};

@@ -51,6 +51,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->gridSlot_ = -1;
     c->pendingIndex_ = -1;
     c->moverLeaf_ = nullptr;  // the tree goes with the Bullet objects
+    c->moverSlot_ = -1;
   }
   colliders_.clear();
   bt_->world.reset();
@@ -358,8 +359,15 @@ void PhysicsWorld::QueryBoundsAdded(Collider& c) {
     pendingStatics_.push_back(&c);
     return;
   }
+  AddMover(c);
+}
+
+void PhysicsWorld::AddMover(Collider& c) {
   const btBroadphaseProxy* p = c.btObject_->getBroadphaseHandle();
   c.moverLeaf_ = bt_->movers.insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), &c);
+  // The grid files the tree leaf's own box, so both find the same colliders for any query.
+  const btDbvtVolume& leaf = c.moverLeaf_->volume;
+  c.moverSlot_ = moverGrid_.Add(&c, ToVec(leaf.Mins()), ToVec(leaf.Maxs()), layers::Bit(c.builtLayer_), c.builtTrigger_);
 }
 
 void PhysicsWorld::QueryBoundsRemoved(Collider& c) {
@@ -367,6 +375,8 @@ void PhysicsWorld::QueryBoundsRemoved(Collider& c) {
   c.gridSlot_ = -1;
   if (c.moverLeaf_) bt_->movers.remove(c.moverLeaf_);
   c.moverLeaf_ = nullptr;
+  if (c.moverSlot_ >= 0) moverGrid_.Remove(c.moverSlot_);
+  c.moverSlot_ = -1;
   if (c.pendingIndex_ >= 0) {
     const auto i = static_cast<size_t>(c.pendingIndex_);
     pendingStatics_[i] = pendingStatics_.back();
@@ -377,16 +387,18 @@ void PhysicsWorld::QueryBoundsRemoved(Collider& c) {
 }
 
 void PhysicsWorld::QueryBoundsMoved(Collider& c) {
-  const btBroadphaseProxy* p = c.btObject_->getBroadphaseHandle();
-  btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
   if (!c.moverLeaf_) {
     // A static the game moves (a creature moved by its transform) keeps out of the grid.
     QueryBoundsRemoved(c);
     c.movedStatic_ = true;
-    c.moverLeaf_ = bt_->movers.insert(box, &c);
+    AddMover(c);
     return;
   }
-  bt_->movers.update(c.moverLeaf_, box, 0.1f);  // a loose leaf: small moves leave the tree alone
+  const btBroadphaseProxy* p = c.btObject_->getBroadphaseHandle();
+  btDbvtVolume box = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+  // A loose leaf: small moves leave the tree alone, and the grid keeps the leaf's box.
+  if (bt_->movers.update(c.moverLeaf_, box, 0.1f))
+    moverGrid_.Move(c.moverSlot_, ToVec(c.moverLeaf_->volume.Mins()), ToVec(c.moverLeaf_->volume.Maxs()));
 }
 
 void PhysicsWorld::RefreshGrid() {

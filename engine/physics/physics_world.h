@@ -18,6 +18,7 @@
 #include "engine/core/system.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/mover_grid.h"
 #include "engine/physics/static_grid.h"
 
 class btCollisionWorld;
@@ -149,6 +150,8 @@ class PhysicsWorld : public EngineSystem {
   void QueryBoundsAdded(Collider& c);
   void QueryBoundsRemoved(Collider& c);
   void QueryBoundsMoved(Collider& c);
+  /// Files a collider in the movers tree and the movers grid.
+  void AddMover(Collider& c);
   /// Rebuilds the grid when enough statics wait outside it or enough of it is stale.
   void RefreshGrid();
   void AddTerrain(TerrainCollider& t);
@@ -177,6 +180,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<RayEntry> rayStack_;
   std::vector<const btDbvtNode*> overlapStack_;
   StaticGrid grid_;
+  // The movers tree's colliders again, in a flat grid: the controllers gather their neighbours
+  // from it (a crowd's moves miss the cache walking the tree); sphere queries keep the tree.
+  MoverGrid moverGrid_;
   // The solid colliders near the controller move under way; one list for all controllers (a move
   // is done with it before its hit callbacks can start another move), so it stops growing soon.
   std::vector<Collider*> moveCandidates_;

@@ -10,6 +10,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "tests/engine/physics/physics_recorder.h"
 
 namespace tf::test {
@@ -189,6 +190,44 @@ TEST_F(Controller, IsNotStoppedByTriggersButEntersThem) {
   ASSERT_FALSE(rec->events.empty());
   EXPECT_EQ(rec->events.front(), "TriggerEnter Zone");
   EXPECT_EQ(rec->events.back(), "TriggerExit Zone");
+}
+
+// Other controllers and bodies block the move wherever they were moved to (far off, across cells,
+// back again), not once disabled or on an ignored layer, and again once enabled.
+TEST_F(Controller, MeetsMoversWhereverTheyAre) {
+  GameObject* other = Make("Other");
+  other->transform().SetPosition({25, 1, 25});
+  auto* otherCc = other->AddComponent<CharacterController>();
+  GameObject* crate = Block("Crate", {-25, 1, 25}, {1, 2, 1});
+  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  Step();
+  // Puts `mover` two units ahead of the hero, then walks the hero 3 units forward.
+  auto walkAt = [&](GameObject* mover) {
+    const Vec3 start = hero->transform().position();
+    mover->transform().SetPosition(start + Vec3(0, 0, 2));
+    Step();
+    rec->hits.clear();
+    for (int i = 0; i < 30; ++i) cc->Move({0, 0, 0.1f});
+    const bool hit = std::any_of(rec->hits.begin(), rec->hits.end(),
+                                 [&](const ControllerColliderHit& h) { return h.gameObject == mover; });
+    const float travelled = hero->transform().position().z - start.z;
+    mover->transform().SetPosition(start + Vec3(-20, 0, -20));  // out of the way again
+    Step();
+    EXPECT_EQ(hit, travelled < 1.5f) << "blocked exactly when it hit " << mover->name();
+    return travelled < 1.5f;
+  };
+  EXPECT_TRUE(walkAt(other)) << "a controller moved in from far off";
+  EXPECT_TRUE(walkAt(crate)) << "a kinematic body moved in from far off";
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(walkAt(i % 2 ? crate : other)) << "moved again, round " << i;
+  otherCc->SetEnabled(false);
+  EXPECT_FALSE(walkAt(other)) << "disabled";
+  otherCc->SetEnabled(true);
+  EXPECT_TRUE(walkAt(other)) << "enabled again";
+  other->SetLayer(5);
+  physics::IgnoreLayerCollision(world(), 0, 5);
+  EXPECT_FALSE(walkAt(other)) << "on an ignored layer";
+  physics::IgnoreLayerCollision(world(), 0, 5, false);
+  EXPECT_TRUE(walkAt(other)) << "the layers meet again";
 }
 
 }  // namespace
