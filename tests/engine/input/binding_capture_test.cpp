@@ -11,6 +11,7 @@
 
 #include "engine/input/binding_capture.h"
 #include "tests/engine/input/input_fixture.h"
+#include "tests/support/virtual_pad.h"
 
 namespace tf {
 namespace {
@@ -106,37 +107,16 @@ TEST_F(Capture, EscapeEndsTheWaitEmptyInEitherSlot) {
 class CaptureWithController : public Capture {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");  // only the virtual device, whatever the machine has
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test Pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index_, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index_);
-    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
-    Pump();
-  }
-  void TearDown() override {
-    if (joystick_) SDL_JoystickClose(joystick_);
-    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-  void Pump() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) input().HandleEvent(e);
+    ASSERT_TRUE(pad.initialized()) << SDL_GetError();
+    ASSERT_TRUE(pad.PlugIn()) << SDL_GetError();
+    test::VirtualPad::Deliver(input());
   }
   BindingCapture::Outcome PadButton(SDL_GameControllerButton b, bool down) {
-    EXPECT_EQ(SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0), 0) << SDL_GetError();
-    Pump();
+    EXPECT_TRUE(pad.SetButton(b, down)) << SDL_GetError();
+    test::VirtualPad::Deliver(input());
     return Frame();
   }
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
+  test::VirtualPad pad;
 };
 
 TEST_F(CaptureWithController, TheControllerSlotTakesTheNextControllerButton) {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "tests/engine/input/input_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_pad.h"
 
 namespace tf {
 namespace {
@@ -29,46 +30,24 @@ int SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high) {
 
 class Controllers : public test::InputFixture {
  protected:
-  void SetUp() override {
-    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");  // only the virtual device, whatever the machine has
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  }
-  void TearDown() override {
-    if (joystick_) SDL_JoystickClose(joystick_);
-    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
+  void SetUp() override { ASSERT_TRUE(pad.initialized()) << SDL_GetError(); }
   // Hands SDL's pending events to the input system, as the window loop does, then runs a frame.
   void Pump() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) input().HandleEvent(e);
+    test::VirtualPad::Deliver(input());
     Step();
   }
   void PlugIn() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test Pad";
-    desc.userdata = &rumble;
-    desc.Rumble = RecordRumble;
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index_, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index_);
-    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(pad.PlugIn(RecordRumble, &rumble)) << SDL_GetError();
     Pump();
   }
   void SetButton(SDL_GameControllerButton b, bool down) {
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0), 0) << SDL_GetError();
+    ASSERT_TRUE(pad.SetButton(b, down)) << SDL_GetError();
     Pump();
   }
 
   RumbleSeen rumble;
   log::Capture logs;
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
+  test::VirtualPad pad;
 };
 
 TEST_F(Controllers, APluggedInControllerPlaysAndLetsGoWhenPulledOut) {
@@ -80,10 +59,7 @@ TEST_F(Controllers, APluggedInControllerPlaysAndLetsGoWhenPulledOut) {
   EXPECT_TRUE(input().GetKey(Key::A));
   EXPECT_EQ(input().lastDevice(), InputDevice::Controller);
 
-  SDL_JoystickClose(joystick_);
-  joystick_ = nullptr;
-  ASSERT_EQ(SDL_JoystickDetachVirtual(index_), 0) << SDL_GetError();
-  index_ = -1;
+  ASSERT_TRUE(pad.PullOut()) << SDL_GetError();
   Pump();
   EXPECT_EQ(input().controllerCount(), 0);
   EXPECT_FALSE(input().GetKey(Key::A)) << "what the lost controller held lets go";

@@ -18,6 +18,7 @@
 #include "game/shell/controls_panel.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_clicks.h"
+#include "tests/support/virtual_pad.h"
 #include "tests/support/world_fixture.h"
 
 namespace tf::game::test {
@@ -264,34 +265,17 @@ TEST_F(ControlsScreen, TheMouseButtonsAreCapturedAsBindings) {
 class ControlsWithController : public ControlsScreen {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");  // only the virtual device, whatever the machine has
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Test Pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index_, 0) << SDL_GetError();
-    joystick_ = SDL_JoystickOpen(index_);
-    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    ASSERT_TRUE(pad.initialized()) << SDL_GetError();
+    ASSERT_TRUE(pad.PlugIn()) << SDL_GetError();
     Pump();
-  }
-  void TearDown() override {
-    if (joystick_) SDL_JoystickClose(joystick_);
-    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   // Hands SDL's pending events to the input system, as the window loop does, then runs a frame.
   void Pump() {
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) input().HandleEvent(e);
+    tf::test::VirtualPad::Deliver(input());
     Step();
   }
   void SetButton(SDL_GameControllerButton b, bool down) {
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0), 0) << SDL_GetError();
+    ASSERT_TRUE(pad.SetButton(b, down)) << SDL_GetError();
     Pump();
   }
   /// Whether pressing the controller button presses the game key `action`.
@@ -302,8 +286,7 @@ class ControlsWithController : public ControlsScreen {
     return pressed;
   }
 
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
+  tf::test::VirtualPad pad;
 };
 
 TEST_F(ControlsWithController, AControllerButtonIsCapturedIntoTheControllerSlotOnly) {
