@@ -16,15 +16,14 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/game/game_bench_world.h"
 #include "bench/support/bench_window.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/settings_store.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
 #include "engine/scene/scene_loader.h"
@@ -32,7 +31,6 @@
 #include "game/combat/status.h"
 #include "game/quest/quest_manager.h"
 #include "game/shell/settings_keys.h"
-#include "packages/coinstore/coin_store.h"
 
 namespace tf::game {
 namespace {
@@ -65,26 +63,14 @@ std::vector<std::string> AddParadeTemplates(SceneLoader& loader, bool lofted) {
 void BM_CreatureSetFrame(benchmark::State& state) {
   const bool lofted = state.range(0) == 1;
   log::SetMinimumLevel(LogLevel::Warning);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tidefang-creature-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
   bench::BenchWindow opened;
   if (!bench::OpenBenchWindow(state, opened)) return;
   {
-    SettingsStore settings;
-    settings.Open(dir / "settings.db");
-    CoinStore coins;
-    coins.Open(dir / "coins.db");
-    World world(3);
-    world.time().SetFixedDeltaTime(kFrame);
-    world.SetService(&settings);
-    world.SetService(&coins);
+    GameBenchWorld game("creature-bench", kFrame);
+    World& world = game.world();
     auto& system = world.AddSystem<RenderSystem>(std::move(opened.renderer));
     world.AddSystem<UiDrawSystem>();
-    SceneLoader loader(world, DefaultContentRoot());
-    world.SetSceneSource(&loader);
     world.State<TextureLibrary>().SetContentRoot(DefaultContentRoot());
-    loader.LoadSceneList();
     Settings keys = Settings::Of(world);
     keys.Set(keys::Policy, 2);
     keys.Set(keys::Lang, 1);
@@ -100,7 +86,7 @@ void BM_CreatureSetFrame(benchmark::State& state) {
     if (StatusC* player = quest->status.Get()) player->immortal = true;
     for (int i = 0; i < 60; ++i) world.Step(kFrame);
 
-    const std::vector<std::string> kinds = AddParadeTemplates(loader, lofted);
+    const std::vector<std::string> kinds = AddParadeTemplates(game.loader(), lofted);
     if (kinds.empty()) {
       state.SkipWithError("no parade models");
       return;
@@ -140,7 +126,6 @@ void BM_CreatureSetFrame(benchmark::State& state) {
     state.counters["triangles"] = system.stats().triangles;
     state.counters["parade"] = slot;
   }
-  std::filesystem::remove_all(dir);
 }
 // 0: the primitive models they had before, 1: the lofted meshes.
 BENCHMARK(BM_CreatureSetFrame)->Arg(0)->Arg(1)->ArgName("lofted")->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -19,6 +19,8 @@ class GameBenchWorld {
   /// `name` names the temporary folder ("tidefang-<name>-<pid>"); every fixed step is `frame`.
   GameBenchWorld(const std::string& name, float frame);
   World& world() { return world_; }
+  /// The scene loader over content/, for templates a benchmark adds of its own.
+  SceneLoader& loader() { return loader_; }
 
  private:
   // Declared first so it goes last: the folder is removed once everything in it is closed.

@@ -190,15 +190,19 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   return out;
 }
 
-void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out,
-                                 QueryTriggers triggers) {
-  out.clear();
+bool PhysicsWorld::BeginSphereQuery(const Vec3& center, float radius) {
   Flush();
   if (!Finite(center) || !std::isfinite(radius)) {
     log::Warning("physics: sphere query with a non-finite centre or radius ignored");
-    return;
+    return false;
   }
-  if (radius < 0) return;
+  return radius >= 0;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out,
+                                 QueryTriggers triggers) {
+  out.clear();
+  if (!BeginSphereQuery(center, radius)) return;
   RefreshGrid();
   const Vec3 lo = center - Vec3(radius), hi = center + Vec3(radius);
   // Statics are in the grid or (added since it was built) pending; bodies, controllers and moved
@@ -239,12 +243,7 @@ void PhysicsWorld::OverlapSphereAmong(const Vec3& center, float radius, uint32_t
                                       const std::vector<GameObject*>& objects, std::vector<Collider*>& out,
                                       QueryTriggers triggers) {
   out.clear();
-  Flush();
-  if (!Finite(center) || !std::isfinite(radius)) {
-    log::Warning("physics: sphere query with a non-finite centre or radius ignored");
-    return;
-  }
-  if (radius < 0) return;
+  if (!BeginSphereQuery(center, radius)) return;
   const TypeInfo& colliderType = Collider::StaticType();
   for (const GameObject* o : objects) {
     for (Component* component : o->components()) {

@@ -123,6 +123,9 @@ class PhysicsWorld : public EngineSystem {
   btDiscreteDynamicsWorld& bullet() const { return *dynamics_; }
 
  private:
+  /// What every sphere query does first: pending changes reach Bullet, and a non-finite centre or
+  /// radius (logged) or a negative radius finds nothing. True when the query should go on.
+  bool BeginSphereQuery(const Vec3& center, float radius);
   friend class Collider;
   friend class Rigidbody;
   friend class CharacterController;
